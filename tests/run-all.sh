@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The whole test run: installs what it needs, builds, and runs every test layer in turn.
+# Fails on the first failing layer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests/install-deps.sh
+
+echo "== build and unit tests"
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
+
+# Each further layer is a script of its own; a layer that does not exist yet is skipped.
+for layer in tests/conformance tests/sanitize tests/fuzz tests/ui tests/e2e tests/windows bench; do
+    if [ -x "$layer/run.sh" ]; then
+        echo "== $layer"
+        "$layer/run.sh"
+    fi
+done
+echo "== all test layers passed"
