@@ -1,0 +1,26 @@
+#pragma once
+// One reader at a time: the lock that tells a first start from a later one, the client a later
+// start uses to hand its document over, and the server the first instance runs for that.
+// One implementation per platform (instance_posix.cpp, instance_win32.cpp).
+
+#include <functional>
+#include <string>
+
+namespace app {
+
+enum class InstanceRole { First, Second };
+
+// Takes the single-instance lock; the first instance holds it until the process ends. A lock
+// that cannot be set up at all counts as first.
+InstanceRole claim_single_instance();
+
+// Sends one path to the running instance. Delivers it if it can, reports nothing, never waits
+// or retries.
+void send_to_running_instance(const std::string& path);
+
+// Receives hand-offs for the rest of the process and passes each accepted one's open-path
+// script to `post_script` (callable from this thread). Returns only when the endpoint cannot
+// be set up.
+void serve_handoffs(std::function<void(std::string)> post_script);
+
+}  // namespace app

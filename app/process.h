@@ -1,0 +1,20 @@
+#pragma once
+// Per-process preparation before the window exists (COM and DPI awareness on Windows).
+// One implementation per platform (process_posix.cpp, process_win32.cpp).
+
+#include "common/result.h"
+#include "webview/host_error.h"
+
+#include <string>
+
+namespace app {
+
+struct ProcessSetupError {
+    std::string step;  // the fatal text, e.g. "CoInitializeEx failed"
+    webview::HostError error;
+};
+
+// A failure here is fatal for startup (status 101).
+common::Result<void, ProcessSetupError> prepare_process();
+
+}  // namespace app

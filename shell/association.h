@@ -1,0 +1,12 @@
+#pragma once
+// Registers the running program as an Open With handler for Markdown files for this user.
+// One implementation per platform (association_linux.cpp, association_win32.cpp).
+
+#include "common/json.h"
+
+namespace shell {
+
+// {"ok": true}, or {"ok": false, "reason": "..."} with a specific reason.
+common::Json register_file_association();
+
+}  // namespace shell

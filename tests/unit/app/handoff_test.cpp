@@ -1,0 +1,96 @@
+#include "app/handoff.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HandoffTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillory-handoff-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string touch(const std::string& name) {
+        const fs::path p = dir_ / fs::u8path(name);
+        std::ofstream(p) << "# x\n";
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {
+    const std::string file = touch("notes.md");
+    fs::create_directories(dir_ / "folder.md");
+    struct Case {
+        std::string name, message;
+        std::optional<std::string> script;
+    };
+    const Case cases[] = {
+        {"plain path", file, "window.openPath && window.openPath(\"" + file + "\");"},
+        {"trailing zero bytes removed", file + std::string(3, '\0'),
+         "window.openPath && window.openPath(\"" + file + "\");"},
+        {"trailing line feed kept, so no such file", file + "\n", std::nullopt},
+        {"leading space kept, so no such file", " " + file, std::nullopt},
+        {"empty", "", std::nullopt},
+        {"only zero bytes", std::string(4, '\0'), std::nullopt},
+        {"zero byte inside the text", file + std::string(1, '\0') + "x", std::nullopt},
+        {"missing file", (dir_ / "missing.md").string(), std::nullopt},
+        {"folder", (dir_ / "folder.md").string(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(app::handoff_script(c.message), c.script);
+    }
+}
+
+TEST_F(HandoffTest, path_travels_as_a_json_string) {
+    const std::string file = touch("it's \"q\" back\\slash Tiếng.md");
+    const auto script = app::handoff_script(file);
+    ASSERT_TRUE(script.has_value());
+    std::string escaped;
+    for (char ch : file) {
+        if (ch == '"' || ch == '\\')
+            escaped += '\\';
+        escaped += ch;
+    }
+    EXPECT_EQ(*script, "window.openPath && window.openPath(\"" + escaped + "\");");
+}
+
+TEST_F(HandoffTest, invalid_utf8_is_replaced_before_the_file_check) {
+    // The running instance looks up the decoded text, so a name holding U+FFFD is the one found.
+    const std::string file = touch(
+        "a\xEF\xBF\xBD"
+        "b.md");
+    const std::string sent = (dir_ / "a").string() + "\xC3" + "b.md";
+    EXPECT_EQ(app::handoff_script(sent), "window.openPath && window.openPath(\"" + file + "\");");
+}
+
+TEST_F(HandoffTest, relative_text_resolves_here_and_stays_relative) {
+    touch("rel.md");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const auto script = app::handoff_script("rel.md");
+    fs::current_path(before);
+    EXPECT_EQ(script, "window.openPath && window.openPath(\"rel.md\");");
+}
+
+TEST(OpenPathScript, escapes_control_characters) {
+    EXPECT_EQ(app::open_path_script("a\tb\x01"),
+              "window.openPath && window.openPath(\"a\\tb\\u0001\");");
+}
+
+}  // namespace

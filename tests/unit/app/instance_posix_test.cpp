@@ -1,0 +1,95 @@
+#include "app/instance.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One server for the whole executable: it runs until the process ends, as in the reader.
+class HandoffServer {
+  public:
+    static HandoffServer& get() {
+        static HandoffServer server;
+        return server;
+    }
+
+    // The next posted script, or "" after the wait.
+    std::string next(std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex_);
+        if (!posted_.wait_for(lock, wait, [&] { return !scripts_.empty(); })) {
+            return "";
+        }
+        std::string script = scripts_.front();
+        scripts_.pop_front();
+        return script;
+    }
+
+    fs::path dir;
+
+  private:
+    HandoffServer() {
+        dir = fs::temp_directory_path() / ("quillory-instance-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        EXPECT_EQ(app::claim_single_instance(), app::InstanceRole::First);
+        std::thread([this] {
+            app::serve_handoffs([this](std::string script) {
+                std::lock_guard lock(mutex_);
+                scripts_.push_back(std::move(script));
+                posted_.notify_all();
+            });
+        }).detach();
+        // The socket appears once the server listens.
+        for (int i = 0; i < 200 && !fs::exists(dir / "tervo-quillory" / "handoff.sock"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::string> scripts_;
+};
+
+TEST(SingleInstance, later_process_is_second_while_the_first_holds_the_lock) {
+    HandoffServer& server = HandoffServer::get();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(app::claim_single_instance() == app::InstanceRole::Second ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto mode = fs::status(server.dir / "tervo-quillory").permissions();
+    EXPECT_EQ(mode & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+TEST(SingleInstance, hands_over_paths_and_drops_oversized_ones) {
+    HandoffServer& server = HandoffServer::get();
+    const fs::path doc = server.dir / "doc.md";
+    std::ofstream(doc) << "# doc\n";
+    const std::string expected = "window.openPath && window.openPath(\"" + doc.string() + "\");";
+
+    // Over the limit: dropped whole, even though its start names the file.
+    app::send_to_running_instance(doc.string() + std::string(5000, '\0'));
+    // A missing file: dropped. The server still serves the next client.
+    app::send_to_running_instance((server.dir / "missing.md").string());
+    app::send_to_running_instance(doc.string() + std::string(2, '\0'));
+    EXPECT_EQ(server.next(std::chrono::seconds(5)), expected);
+    EXPECT_EQ(server.next(std::chrono::milliseconds(300)), "");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The top-level window with the embedded browser filling it, and the main thread's loop.
+// One implementation per desktop host (window_gtk.cpp, window_win32.cpp); startup sees only this.
+
+#include "common/result.h"
+#include "webview/host_error.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace webview {
+
+class WebView;
+
+struct WindowOptions {
+    // Where the browser keeps its profile, including the page's local storage.
+    std::filesystem::path data_dir;
+    // Lets a test driver take over the browser (WebDriver). Off for people.
+    bool automation = false;
+};
+
+class Window {
+  public:
+    virtual ~Window() = default;
+
+    // The bridge over this window's browser. Lives as long as the window.
+    virtual WebView& web_view() = 0;
+    // The platform's handle of the top-level window (HWND, GtkWindow*), for owned dialogs.
+    virtual void* native_handle() = 0;
+    // Sets the caption. A failure is ignored.
+    virtual void set_title(const std::string& title) = 0;
+    // Puts the program icon on the window. An icon that cannot be loaded is skipped.
+    virtual void set_icons() = 0;
+    // The document the page shows now, as read by the host; relative document links resolve
+    // against its folder.
+    virtual void set_current_document(const std::string& path) = 0;
+    // Shows the window and runs the loop, draining tasks then scripts whenever woken, until the
+    // window has closed and every task queued before the close has run.
+    virtual common::Result<void, HostError> run() = 0;
+};
+
+// Opens the hidden window with its browser set up (context menu and developer tools off, the
+// external-invoke script registered, page messages wired to the bridge).
+common::Result<std::unique_ptr<Window>, HostError> create_window(const WindowOptions& options);
+
+}  // namespace webview
