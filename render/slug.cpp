@@ -1,0 +1,45 @@
+#include "render/slug.h"
+
+#include "render/unicode.h"
+#include "render/utf8.h"
+
+namespace render {
+
+std::string heading_slug(std::string_view text) {
+    std::string slug;
+    bool pending_hyphen = false;
+    auto keep = [&](char c) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            if (pending_hyphen && !slug.empty()) {
+                slug.push_back('-');
+            }
+            pending_hyphen = false;
+            slug.push_back(c);
+        } else if (c == ' ' || c == '-') {
+            pending_hyphen = true;
+        }
+    };
+    std::u32string decomposed;
+    std::string lower;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = utf8::decode(text, i);
+        decomposed.clear();
+        unicode::append_canonical_decomposition(c, decomposed);
+        for (char32_t d : decomposed) {
+            if (d >= 0x300 && d <= 0x36F) {
+                continue;
+            }
+            lower.clear();
+            unicode::append_lower(d, lower);
+            for (char l : lower) {
+                keep(l);  // bytes of non-ASCII characters fall outside a-z and vanish
+            }
+        }
+    }
+    if (slug.empty()) {
+        return "section";
+    }
+    return slug;
+}
+
+}  // namespace render
