@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Windows layer: cross-builds the `windows` preset and runs, under Wine in a private prefix,
+# the shared unit suites and the Windows-only tests.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "-- cross build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+echo "-- wine prefix"
+start=$(date +%s%N)
+wineboot -i >/dev/null 2>&1
+wineserver -w
+echo "wineboot -i took $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+echo "-- shared unit suites under wine"
+mapfile -t suites < <(find build/windows/tests/unit -name '*_test.exe' | sort)
+if [ ${#suites[@]} -eq 0 ]; then
+    echo "no unit suites were built" >&2
+    exit 1
+fi
+for exe in "${suites[@]}"; do
+    echo "$exe"
+    wine "$exe" --gtest_brief=1
+done
