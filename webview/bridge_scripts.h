@@ -1,0 +1,24 @@
+#pragma once
+// The fixed page scripts of the bridge. Their texts are part of the page protocol: the page
+// and the browser bindings rely on them byte for byte.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace webview {
+
+// Registered once per browser, before any bind, by the WebView2 binding and the line-protocol
+// host: the shim hands each call object to the browser, which serialises it to JSON.
+inline constexpr std::string_view external_invoke_script =
+    "window.external = { invoke: s => window.chrome.webview.postMessage(s) };";
+
+// The document-start script that defines window[name] as a promise-returning page function.
+// The name is inserted as given: only the host chooses bound names.
+std::string shim_script(std::string_view name);
+
+// Settles entry `id` of window._rpc with `json_text` (resolve for status 0, reject otherwise)
+// and then clears the entry.
+std::string answer_script(std::uint64_t id, int status, std::string_view json_text);
+
+}  // namespace webview

@@ -1,0 +1,226 @@
+#include "webview/webview.h"
+
+#include "webview/bridge_scripts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace webview {
+
+namespace detail {
+// Shared with every ScriptPoster; the WebView owns the only strong reference, so a poster
+// that outlives it finds nothing to lock and drops its script.
+struct ScriptQueue {
+    std::mutex mutex;
+    std::deque<std::string> scripts;
+    std::function<void()> wake;
+};
+}  // namespace detail
+
+std::string shim_script(std::string_view name) {
+    std::string script = "\n            (function() {\n                var name = '";
+    script += name;
+    script +=
+        "';\n"
+        "                var RPC = window._rpc = (window._rpc || {nextSeq: 1});\n"
+        "                window[name] = function() {\n"
+        "                    var seq = RPC.nextSeq++;\n"
+        "                    var promise = new Promise(function(resolve, reject) {\n"
+        "                        RPC[seq] = {\n"
+        "                            resolve: resolve,\n"
+        "                            reject: reject,\n"
+        "                        };\n"
+        "                    });\n"
+        "                    window.external.invoke({\n"
+        "                        id: seq,\n"
+        "                        method: name,\n"
+        "                        params: Array.prototype.slice.call(arguments),\n"
+        "                    });\n"
+        "                    return promise;\n"
+        "                }\n"
+        "            })()";
+    return script;
+}
+
+std::string answer_script(std::uint64_t id, int status, std::string_view json_text) {
+    const std::string seq = std::to_string(id);
+    std::string script = "\n                window._rpc[" + seq + "].";
+    script += status == 0 ? "resolve" : "reject";
+    script += '(';
+    script += json_text;
+    script += ");\n                window._rpc[" + seq + "] = undefined;";
+    return script;
+}
+
+namespace {
+
+void default_fatal(std::string_view step, const HostError& error) {
+    std::string text(step);
+    text += ": " + error.compact() + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    std::exit(101);
+}
+
+void call_wake(const std::function<void()>& wake) {
+    if (!wake) {
+        return;
+    }
+    try {
+        wake();
+    } catch (...) {
+        // A lost wake-up only delays the work until the next drain.
+    }
+}
+
+}  // namespace
+
+void ScriptPoster::post(std::string_view script) const {
+    const std::shared_ptr<detail::ScriptQueue> queue = queue_.lock();
+    if (!queue) {
+        return;
+    }
+    try {
+        const std::lock_guard lock(queue->mutex);
+        queue->scripts.emplace_back(script);
+    } catch (const std::bad_alloc&) {
+        return;  // a script the queue cannot take is dropped
+    }
+    call_wake(queue->wake);
+}
+
+WebView::WebView(std::unique_ptr<Browser> browser, std::function<void()> wake)
+    : browser_(std::move(browser)),
+      wake_(std::move(wake)),
+      fatal_(default_fatal),
+      scripts_(std::make_shared<detail::ScriptQueue>()) {
+    scripts_->wake = wake_;
+}
+
+WebView::~WebView() = default;
+
+common::Result<void, HostError> WebView::bind(const std::string& name, HostFunction fn) {
+    bindings_[name] = std::make_shared<HostFunction>(std::move(fn));
+    return browser_->init(shim_script(name));
+}
+
+void WebView::resolve(std::uint64_t id, int status, const common::Json& result) {
+    // Invalid UTF-8 inside a host value becomes U+FFFD rather than an exception.
+    std::string text = result.dump(-1, ' ', false, common::Json::error_handler_t::replace);
+    dispatch([id, status, text = std::move(text)](WebView& view) {
+        auto done = view.browser().eval(answer_script(id, status, text));
+        if (!done) {
+            view.fatal_("eval return script", done.error());
+        }
+    });
+}
+
+void WebView::dispatch(Task task) {
+    try {
+        const std::lock_guard lock(tasks_mutex_);
+        tasks_.push_back(std::move(task));
+    } catch (const std::bad_alloc&) {
+        fatal_("send the fn", HostError::browser(SendError{}));
+        return;
+    }
+    wake();
+}
+
+void WebView::handle_web_message(std::string_view json_text) {
+    std::optional<InvokeMessage> message = parse_invoke_message(json_text);
+    if (!message) {
+        return;
+    }
+    if (in_call_) {
+        // A host function is running a nested loop; this call waits its turn.
+        held_calls_.push_back(std::move(*message));
+        return;
+    }
+    struct CallScope {
+        bool& flag;
+        explicit CallScope(bool& f) : flag(f) { flag = true; }
+        ~CallScope() { flag = false; }
+    } scope(in_call_);
+    run_call(std::move(*message));
+    while (!held_calls_.empty()) {
+        InvokeMessage next = std::move(held_calls_.front());
+        held_calls_.pop_front();
+        run_call(std::move(next));
+    }
+}
+
+void WebView::run_call(InvokeMessage message) {
+    const auto found = bindings_.find(message.method);
+    if (found == bindings_.end()) {
+        return;
+    }
+    // Held by value: a bind from inside the call may replace the entry meanwhile.
+    const std::shared_ptr<HostFunction> fn = found->second;
+    common::Result<common::Json, HostError> result = (*fn)(std::move(message.params));
+    if (result) {
+        resolve(message.id, 0, result.value());
+    } else {
+        resolve(message.id, 1, common::Json(result.error().multiline()));
+    }
+}
+
+ScriptPoster WebView::script_poster() const {
+    return ScriptPoster(scripts_);
+}
+
+bool WebView::run_one_task() {
+    Task task;
+    {
+        const std::lock_guard lock(tasks_mutex_);
+        if (tasks_.empty()) {
+            return false;
+        }
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+    }
+    task(*this);
+    return true;
+}
+
+bool WebView::run_one_script() {
+    std::string script;
+    {
+        const std::lock_guard lock(scripts_->mutex);
+        if (scripts_->scripts.empty()) {
+            return false;
+        }
+        script = std::move(scripts_->scripts.front());
+        scripts_->scripts.pop_front();
+    }
+    // A posted script's failure is not the poster's concern.
+    (void)browser_->eval(script);
+    return true;
+}
+
+void WebView::drain() {
+    if (draining_) {
+        return;
+    }
+    struct DrainScope {
+        bool& flag;
+        explicit DrainScope(bool& f) : flag(f) { flag = true; }
+        ~DrainScope() { flag = false; }
+    } scope(draining_);
+    for (;;) {
+        while (run_one_task()) {
+        }
+        while (run_one_script()) {
+        }
+        const std::lock_guard lock(tasks_mutex_);
+        if (tasks_.empty()) {
+            return;
+        }
+    }
+}
+
+void WebView::wake() const {
+    call_wake(wake_);
+}
+
+}  // namespace webview
