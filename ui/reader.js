@@ -1,0 +1,601 @@
+// Reader script: the page's only program. It drives every control and reaches the host only
+// through hostCallback. Document HTML is untrusted: it is sanitised before it is attached, and
+// every page-level name the script relies on is fixed before any document is shown, so document
+// markup can neither run code nor shadow those names.
+(function () {
+  'use strict';
+
+  var purify = window.DOMPurify;
+  var APP_NAME = 'Tervo Quillory';
+  var RECENT_MAX = 10;
+  var RECENT_PER_PAGE = 5;
+  var SIDEBAR_MIN = 200;
+  var SIDEBAR_MAX = 420;
+  var COPIED_MS = 1200;
+
+  // Keeps all the markup the engine writes (tables with aligned cells, task-list check boxes,
+  // footnotes, alerts, math spans, definition lists, images, links) and drops anything that can
+  // run, navigate the page or load a document: frames, objects, embeds, forms, base and meta.
+  var PURIFY_CONFIG = {
+    RETURN_DOM_FRAGMENT: true,
+    ADD_ATTR: ['start', 'checked', 'disabled', 'type'],
+    FORBID_TAGS: ['script', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet', 'form',
+      'base', 'meta', 'link', 'portal', 'noscript'],
+    FORBID_ATTR: ['srcdoc', 'action', 'formaction', 'ping']
+  };
+
+  // Named elements would otherwise show up as window properties until the script sets them.
+  window.__tocObs = null;
+
+  var store = {
+    get: function (key) {
+      try {
+        var value = window.localStorage.getItem(key);
+        return typeof value === 'string' ? value : null;
+      } catch (e) {
+        return null;
+      }
+    },
+    set: function (key, value) {
+      try {
+        window.localStorage.setItem(key, value);
+      } catch (e) {
+        // Storage may be refused for this page's origin; the setting then lasts for this run.
+      }
+    }
+  };
+
+  var state = {
+    locale: store.get('quillory.locale') || 'en',
+    dict: Object.create(null),
+    dictLocale: '',
+    toc: [],
+    wordCount: 0,
+    recentFiles: [],
+    recentPage: 0
+  };
+
+  var el = {};
+
+  function noop() {}
+
+  function host(method) {
+    var args = Array.prototype.slice.call(arguments);
+    try {
+      return Promise.resolve(window.hostCallback.apply(window, args));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  }
+
+  // For calls whose answer is not looked at.
+  function send(method, arg) {
+    var call = arguments.length > 1 ? host(method, arg) : host(method);
+    call.catch(noop);
+  }
+
+  function log(text) {
+    send('log', text);
+  }
+
+  function own(obj, key) {
+    return obj !== null && typeof obj === 'object' && Object.prototype.hasOwnProperty.call(obj, key);
+  }
+
+  // ---- dictionary and translation
+
+  function loadDict(locale) {
+    if (state.dictLocale === locale && Object.keys(state.dict).length > 0) {
+      return;
+    }
+    var all = window.I18N || {};
+    var dict = Object.create(null);
+    [all.en, own(all, locale) ? all[locale] : null].forEach(function (source) {
+      if (source && typeof source === 'object') {
+        Object.keys(source).forEach(function (key) {
+          dict[key] = String(source[key]);
+        });
+      }
+    });
+    state.dict = dict;
+    state.dictLocale = locale;
+  }
+
+  function t(key, values) {
+    var text = key in state.dict ? state.dict[key] : key;
+    if (values) {
+      Object.keys(values).forEach(function (name) {
+        text = text.split('{' + name + '}').join(String(values[name]));
+      });
+    }
+    return text;
+  }
+
+  function applyLanguage() {
+    document.querySelectorAll('[data-i18n]').forEach(function (node) {
+      node.textContent = t(node.getAttribute('data-i18n'));
+    });
+    document.querySelectorAll('[data-i18n-title]').forEach(function (node) {
+      node.title = t(node.getAttribute('data-i18n-title'));
+    });
+    document.querySelectorAll('[data-i18n-placeholder]').forEach(function (node) {
+      node.placeholder = t(node.getAttribute('data-i18n-placeholder'));
+    });
+    document.documentElement.setAttribute('lang', state.locale);
+    refreshStatus();
+  }
+
+  function refreshStatus() {
+    el.statusHeadings.textContent = t('status.headings', { n: state.toc.length });
+    el.statusWords.textContent = t('status.words', { n: state.wordCount || 0 });
+  }
+
+  // ---- contents list and scroll spy
+
+  // Looks inside the document only: a heading slug such as "content" or "toc" must not resolve
+  // to one of the page's own elements.
+  function findInDocument(id) {
+    if (!id) {
+      return null;
+    }
+    var found = null;
+    el.content.querySelectorAll('[id]').forEach(function (node) {
+      if (!found && node.id === id) {
+        found = node;
+      }
+    });
+    return found;
+  }
+
+  function scrollToId(id) {
+    var target = findInDocument(id);
+    if (target) {
+      target.scrollIntoView({ behavior: 'smooth', block: 'start' });
+    }
+  }
+
+  function renderToc(filter) {
+    el.toc.textContent = '';
+    var needle = String(filter || '').toLowerCase();
+    var kept = state.toc.filter(function (entry) {
+      return String(entry.text).toLowerCase().indexOf(needle) !== -1;
+    });
+    el.tocEmpty.style.display = kept.length === 0 ? 'block' : 'none';
+    kept.forEach(function (entry) {
+      var id = String(entry.id);
+      var level = Number(entry.level) || 1;
+      var link = document.createElement('a');
+      link.setAttribute('href', '#' + id);
+      link.textContent = String(entry.text);
+      link.dataset.target = id;
+      link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
+      link.addEventListener('click', function (ev) {
+        ev.preventDefault();
+        scrollToId(id);
+      });
+      el.toc.appendChild(link);
+    });
+    startObserver();
+  }
+
+  function startObserver() {
+    var old = window.__tocObs;
+    if (old && typeof old.disconnect === 'function') {
+      old.disconnect();
+    }
+    window.__tocObs = null;
+    if (typeof IntersectionObserver !== 'function') {
+      return;
+    }
+    var links = new Map();
+    el.toc.querySelectorAll('a').forEach(function (link) {
+      links.set(link.dataset.target, link);
+    });
+    var observer = new IntersectionObserver(function (reports) {
+      reports.forEach(function (report) {
+        if (!report.isIntersecting) {
+          return;
+        }
+        el.toc.querySelectorAll('a').forEach(function (link) {
+          link.classList.remove('active');
+        });
+        var link = links.get(report.target.id);
+        if (link) {
+          link.classList.add('active');
+        }
+      });
+    }, { root: el.contentWrap, rootMargin: '-10% 0px -80% 0px' });
+    var ids = new Set(state.toc.map(function (entry) { return String(entry.id); }));
+    el.content.querySelectorAll('h1, h2, h3, h4, h5, h6').forEach(function (heading) {
+      if (ids.has(heading.id)) {
+        observer.observe(heading);
+      }
+    });
+    window.__tocObs = observer;
+  }
+
+  // ---- showing a document
+
+  function fileName(path) {
+    var cut = Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    return path.slice(cut + 1);
+  }
+
+  function sanitized(html) {
+    // Without a working sanitizer nothing of the document is attached.
+    if (!purify || !purify.isSupported) {
+      return document.createDocumentFragment();
+    }
+    return purify.sanitize(html, PURIFY_CONFIG);
+  }
+
+  function wireLinks() {
+    el.content.querySelectorAll('a[href]').forEach(function (link) {
+      var href = link.getAttribute('href');
+      var lower = href.toLowerCase();
+      if (lower.indexOf('http://') === 0 || lower.indexOf('https://') === 0) {
+        link.setAttribute('target', '_blank');
+        link.setAttribute('rel', 'noopener');
+        link.addEventListener('click', function (ev) {
+          ev.preventDefault();
+          send('openExternal', href);
+        });
+      } else if (href.charAt(0) === '#') {
+        link.addEventListener('click', function (ev) {
+          ev.preventDefault();
+          scrollToId(href.slice(1));
+        });
+      }
+    });
+  }
+
+  function showReadError() {
+    var notice = document.createElement('p');
+    notice.className = 'read-error';
+    notice.setAttribute('data-i18n', 'content.readError');
+    notice.textContent = t('content.readError');
+    el.content.replaceChildren(notice);
+  }
+
+  function openDocument(doc) {
+    if (doc === null || doc === undefined) {
+      return;
+    }
+    var failed = own(doc, 'error');
+    state.toc = !failed && own(doc, 'toc') && Array.isArray(doc.toc) ? doc.toc : [];
+    state.wordCount = !failed && own(doc, 'wordCount') ? Number(doc.wordCount) || 0 : 0;
+
+    if (failed) {
+      showReadError();
+    } else {
+      var html = own(doc, 'html') && typeof doc.html === 'string' ? doc.html : '';
+      el.content.replaceChildren(sanitized(html));
+      var headings = el.content.querySelectorAll('h1, h2, h3, h4, h5, h6');
+      if (headings.length === state.toc.length) {
+        headings.forEach(function (heading, i) {
+          heading.id = String(state.toc[i].id);
+        });
+      }
+      wireLinks();
+      var path = own(doc, 'filePath') && doc.filePath ? String(doc.filePath) : '';
+      if (path) {
+        saveRecentFile(path);
+        var name = fileName(path);
+        el.docName.textContent = name;
+        el.docName.title = path;
+        var title = name + ' \u2014 ' + APP_NAME;
+        document.title = title;
+        send('setTitle', title);
+      }
+    }
+
+    el.emptyState.style.display = 'none';
+    el.content.hidden = false;
+    el.content.style.display = 'block';
+    el.tocFilter.value = '';
+    renderToc('');
+    refreshStatus();
+    el.contentWrap.scrollTop = 0;
+  }
+
+  function readAndShow(path) {
+    return host('readPath', path).then(openDocument);
+  }
+
+  window.openPath = function (path) {
+    if (path === null || path === undefined || path === '') {
+      return;
+    }
+    path = String(path);
+    log('openPath start ' + path);
+    host('readPath', path).then(function (doc) {
+      var html = doc && typeof doc.html === 'string' ? doc.html : '';
+      log('readPath ok html.len=' + html.length);
+      openDocument(doc);
+    }, function (reason) {
+      log('openPath ERR ' + String(reason));
+    });
+  };
+
+  // ---- recent files
+
+  function saveRecentFile(path) {
+    if (!path) {
+      return;
+    }
+    var list = state.recentFiles.filter(function (entry) { return entry !== path; });
+    list.unshift(path);
+    state.recentFiles = list.slice(0, RECENT_MAX);
+    send('saveRecentFiles', state.recentFiles.slice());
+    renderRecentMenu();
+    renderRecentList();
+  }
+
+  function renderRecentMenu() {
+    el.recentMenu.textContent = '';
+    if (state.recentFiles.length === 0) {
+      var empty = document.createElement('li');
+      empty.className = 'recent-empty';
+      empty.textContent = t('recent.empty');
+      el.recentMenu.appendChild(empty);
+      return;
+    }
+    state.recentFiles.forEach(function (path) {
+      var item = document.createElement('li');
+      var link = document.createElement('a');
+      link.setAttribute('href', '#');
+      link.textContent = fileName(path);
+      link.title = path;
+      link.addEventListener('click', function (ev) {
+        ev.preventDefault();
+        readAndShow(path).catch(function (reason) { console.error(reason); });
+      });
+      item.appendChild(link);
+      el.recentMenu.appendChild(item);
+    });
+  }
+
+  function renderRecentList() {
+    var files = state.recentFiles;
+    var pages = Math.max(1, Math.ceil(files.length / RECENT_PER_PAGE));
+    if (!(state.recentPage < pages)) {
+      state.recentPage = 0;
+    }
+    var start = state.recentPage * RECENT_PER_PAGE;
+    var shown = files.slice(start, start + RECENT_PER_PAGE);
+    el.recentList.textContent = '';
+    if (files.length === 0) {
+      var none = document.createElement('p');
+      none.className = 'recent-no-files';
+      none.textContent = t('recent.empty');
+      el.recentList.appendChild(none);
+      return;
+    }
+    shown.forEach(function (path) {
+      var item = document.createElement('div');
+      item.className = 'recent-item';
+      var name = document.createElement('span');
+      name.className = 'recent-name';
+      name.textContent = fileName(path);
+      var full = document.createElement('span');
+      full.className = 'recent-path';
+      full.textContent = path;
+      item.appendChild(name);
+      item.appendChild(full);
+      item.addEventListener('click', function () {
+        readAndShow(path).catch(function (reason) { console.error(reason); });
+      });
+      el.recentList.appendChild(item);
+    });
+    el.recentPagination.textContent = '';
+    if (files.length > RECENT_PER_PAGE) {
+      for (var page = 0; page < pages; page++) {
+        el.recentPagination.appendChild(pageButton(page));
+      }
+    }
+  }
+
+  function pageButton(page) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = String(page + 1);
+    if (page === state.recentPage) {
+      button.className = 'active';
+    }
+    button.addEventListener('click', function () {
+      state.recentPage = page;
+      renderRecentList();
+    });
+    return button;
+  }
+
+  // ---- controls
+
+  function pickAndOpen() {
+    host('pickFile').then(function (path) {
+      if (typeof path === 'string' && path !== '') {
+        return readAndShow(path);
+      }
+    }).catch(noop);
+  }
+
+  function toggleTheme() {
+    var next = document.body.getAttribute('data-theme') === 'light' ? 'dark' : 'light';
+    document.body.setAttribute('data-theme', next);
+    store.set('quillory.theme', next);
+  }
+
+  function wireSidebarWidth() {
+    var dragging = false;
+    el.sidebarResizer.addEventListener('mousedown', function (ev) {
+      dragging = true;
+      ev.preventDefault();  // no text selection while dragging
+    });
+    window.addEventListener('mousemove', function (ev) {
+      if (dragging) {
+        var width = Math.min(SIDEBAR_MAX, Math.max(SIDEBAR_MIN, ev.clientX));
+        el.sidebar.style.width = width + 'px';
+      }
+    });
+    window.addEventListener('mouseup', function () {
+      dragging = false;
+    });
+  }
+
+  function copyText(text) {
+    var write;
+    try {
+      write = navigator.clipboard.writeText(text);
+    } catch (e) {
+      write = Promise.reject(e);
+    }
+    return Promise.resolve(write).catch(function () {
+      // The asynchronous clipboard is refused outside secure contexts; fall back to a selection.
+      var area = document.createElement('textarea');
+      area.value = text;
+      area.setAttribute('readonly', '');
+      area.style.position = 'fixed';
+      area.style.opacity = '0';
+      document.body.appendChild(area);
+      area.select();
+      try {
+        document.execCommand('copy');
+      } catch (e) {
+        // Nothing more to try; the button still confirms, as the write was attempted.
+      }
+      area.remove();
+    });
+  }
+
+  function wireAbout() {
+    var overlay = el.aboutOverlay;
+    el.btnAbout.addEventListener('click', function () {
+      host('appVersion').then(function (version) {
+        el.aboutVersion.textContent = String(version);
+      }, noop).then(function () {
+        overlay.hidden = false;
+      });
+    });
+    el.btnAboutClose.addEventListener('click', function () {
+      overlay.hidden = true;
+    });
+    overlay.addEventListener('mousedown', function (ev) {
+      if (ev.target === overlay) {
+        overlay.hidden = true;
+      }
+    });
+    window.addEventListener('keydown', function (ev) {
+      if (ev.key === 'Escape') {
+        overlay.hidden = true;
+      }
+    });
+    overlay.querySelectorAll('.copy-btn').forEach(function (button) {
+      var restore = null;
+      button.addEventListener('click', function () {
+        copyText(button.getAttribute('data-copy') || '').then(function () {
+          // A second click while "Copied" shows must not make "Copied" the text to restore.
+          if (restore === null) {
+            var original = button.textContent;
+            restore = function () {
+              button.textContent = original;
+              restore = null;
+            };
+          }
+          var pending = restore;
+          button.textContent = t('about.copied');
+          setTimeout(function () {
+            if (restore === pending) {
+              pending();
+            }
+          }, COPIED_MS);
+        });
+      });
+    });
+    el.btnRegisterAssoc.addEventListener('click', function () {
+      host('registerAssoc').then(function (answer) {
+        if (answer && answer.ok === true) {
+          el.assocStatus.textContent = t('about.regOk');
+        } else {
+          var reason = answer && answer.reason !== undefined && answer.reason !== null &&
+            answer.reason !== '' ? String(answer.reason) : 'unknown';
+          el.assocStatus.textContent = t('about.regFail', { msg: reason });
+        }
+      }, noop);
+    });
+    el.btnDefaultApps.addEventListener('click', function () {
+      send('openDefaultApps');
+    });
+  }
+
+  // ---- boot
+
+  function boot() {
+    ['docName', 'recentDropdown', 'btnRecent', 'recentMenu', 'btnOpen', 'btnTheme', 'btnToc',
+      'btnAbout', 'langSelect', 'sidebar', 'tocFilter', 'toc', 'tocEmpty', 'sidebarResizer',
+      'content', 'emptyState', 'recentList', 'recentPagination', 'btnOpenEmpty', 'statusHeadings',
+      'statusWords', 'aboutOverlay', 'btnAboutClose', 'aboutVersion', 'btnRegisterAssoc',
+      'btnDefaultApps', 'assocStatus'].forEach(function (id) {
+      el[id] = document.getElementById(id);
+    });
+    el.contentWrap = document.querySelector('.content-wrap');
+
+    var initial = window.__INITIAL__;
+    log('boot start INITIAL=' + (initial ? initial : 'none'));
+    loadDict(state.locale);
+    el.langSelect.value = state.locale;
+    el.content.style.display = 'none';
+    applyLanguage();
+
+    el.btnOpen.addEventListener('click', pickAndOpen);
+    el.btnOpenEmpty.addEventListener('click', pickAndOpen);
+    el.btnToc.addEventListener('click', function () {
+      document.body.classList.toggle('toc-hidden');
+    });
+    el.btnRecent.addEventListener('click', function (ev) {
+      el.recentMenu.hidden = !el.recentMenu.hidden;
+      ev.stopPropagation();
+    });
+    document.addEventListener('click', function (ev) {
+      if (!el.recentMenu.hidden && !el.recentDropdown.contains(ev.target)) {
+        el.recentMenu.hidden = true;
+      }
+    });
+    el.btnTheme.addEventListener('click', toggleTheme);
+
+    document.body.setAttribute('data-theme', store.get('quillory.theme') || 'light');
+
+    el.langSelect.addEventListener('change', function () {
+      state.locale = el.langSelect.value;
+      store.set('quillory.locale', state.locale);
+      loadDict(state.locale);
+      applyLanguage();
+    });
+    el.tocFilter.addEventListener('input', function () {
+      renderToc(el.tocFilter.value);
+    });
+
+    wireAbout();
+    wireSidebarWidth();
+
+    host('getRecentFiles').then(function (list) {
+      return Array.isArray(list) ? list.filter(function (p) { return typeof p === 'string'; }) : [];
+    }, function () {
+      return [];
+    }).then(function (list) {
+      state.recentFiles = list;
+      renderRecentMenu();
+      renderRecentList();
+      var path = window.__INITIAL__;
+      if (typeof path === 'string' && path !== '') {
+        window.__INITIAL__ = null;
+        window.openPath(path);
+      }
+    });
+  }
+
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', boot);
+  } else {
+    boot();
+  }
+})();
