@@ -12,6 +12,11 @@ namespace webview {
 // host: the shim hands each call object to the browser, which serialises it to JSON.
 inline constexpr std::string_view external_invoke_script =
     "window.external = { invoke: s => window.chrome.webview.postMessage(s) };";
+// The WebKitGTK form: WebKit would reorder an object's members on the way, so the shim's object
+// travels as the JSON text the page wrote, posted to the "quillory" script message handler.
+inline constexpr std::string_view webkit_external_invoke_script =
+    "window.external = { invoke: s => "
+    "window.webkit.messageHandlers.quillory.postMessage(JSON.stringify(s)) };";
 
 // The document-start script that defines window[name] as a promise-returning page function.
 // The name is inserted as given: only the host chooses bound names.

@@ -6,6 +6,7 @@
 #include "webview/host_error.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,9 +33,9 @@ class Window {
     virtual void set_title(const std::string& title) = 0;
     // Puts the program icon on the window. An icon that cannot be loaded is skipped.
     virtual void set_icons() = 0;
-    // The document the page shows now, as read by the host; relative document links resolve
-    // against its folder.
-    virtual void set_current_document(const std::string& path) = 0;
+    // Called with a document link the page left to the browser that is relative to the page
+    // (the target as a relative path, e.g. "../notes/b.md"). The navigation itself is refused.
+    virtual void set_document_link_handler(std::function<void(const std::string&)> handler) = 0;
     // Shows the window and runs the loop, draining tasks then scripts whenever woken, until the
     // window has closed and every task queued before the close has run.
     virtual common::Result<void, HostError> run() = 0;

@@ -40,6 +40,11 @@ class HandoffServer {
     fs::path dir;
 
   private:
+    ~HandoffServer() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
     HandoffServer() {
         dir = fs::temp_directory_path() / ("quillory-instance-" + std::to_string(getpid()));
         fs::create_directories(dir);

@@ -1,0 +1,80 @@
+// The three browser operations over a WebKitWebView. A script run completes asynchronously on
+// the main context, so the wait pumps that context until the completion has arrived.
+
+#include "webview/browser_webkitgtk.h"
+
+namespace webview {
+
+namespace {
+
+struct EvalWait {
+    bool done = false;
+    GError* error = nullptr;
+};
+
+void on_eval_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* wait = static_cast<EvalWait*>(data);
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &wait->error);
+    if (value != nullptr) {
+        g_object_unref(value);
+    }
+    wait->done = true;
+}
+
+HostError browser_failure(const char* what, const GError* error) {
+    std::string text = what;
+    if (error != nullptr && error->message != nullptr) {
+        text += ": ";
+        text += error->message;
+    }
+    return HostError::browser(CallbackError{text});
+}
+
+}  // namespace
+
+common::Result<void, HostError> WebKitBrowser::init(const std::string& script) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    if (user_script == nullptr) {
+        return common::fail(browser_failure("user script not created", nullptr));
+    }
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+    return {};
+}
+
+common::Result<void, HostError> WebKitBrowser::eval(const std::string& script) {
+    // The completion always arrives (with an error when the view goes away), and the wait
+    // pumps until it has, so it may point at this frame.
+    EvalWait wait;
+    EvalWait* target = &wait;
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, on_eval_finished, target);
+    while (!target->done) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    GError* error = target->error;
+    // Script errors still mean the script ran: WebKit also reports them for a final value it
+    // cannot hand back ("Unsupported result type", e.g. a promise or a node) and for a script
+    // that threw, which the page sees for itself. Only the browser failing to run it counts.
+    if (error != nullptr && error->domain != WEBKIT_JAVASCRIPT_ERROR) {
+        HostError failure = browser_failure("script not run", error);
+        g_error_free(error);
+        return common::fail(std::move(failure));
+    }
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    return {};
+}
+
+common::Result<void, HostError> WebKitBrowser::navigate_to_string(const std::string& html) {
+    // The call only starts the load; the page loads while the loop runs.
+    webkit_web_view_load_html(view_, html.c_str(), reader_page_uri().c_str());
+    return {};
+}
+
+}  // namespace webview

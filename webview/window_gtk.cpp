@@ -1,0 +1,332 @@
+// The GTK host: one top-level window filled by a WebKitWebView, and the GLib main loop.
+//
+// The loop mirrors the Windows one: before every wait it drains the bridge's queues (tasks,
+// then scripts). A wake-up from any thread is an idle source that does nothing but end the
+// wait, so waits inside browser operations or dialogs never run queued work themselves.
+// Closing the window hides it and queues the quit task, so every answer queued before the
+// close still reaches the (hidden) page.
+
+#include "webview/app_icons.h"
+#include "webview/bridge_scripts.h"
+#include "webview/browser_webkitgtk.h"
+#include "webview/page_uri.h"
+#include "webview/placement.h"
+#include "webview/webview.h"
+#include "webview/window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace webview {
+
+namespace {
+
+constexpr char window_title[] = "Tervo Quillory";
+
+// Reached from other threads; outlives the window while an idle source still points at it.
+struct WakeState {
+    std::atomic<bool> pending{false};
+};
+
+gboolean on_wake(gpointer data) {
+    (*static_cast<std::shared_ptr<WakeState>*>(data))->pending.store(false);
+    return G_SOURCE_REMOVE;
+}
+
+void release_wake(gpointer data) {
+    delete static_cast<std::shared_ptr<WakeState>*>(data);
+}
+
+// The pointer's monitor, in device pixels, as the placement arithmetic wants it.
+Placement initial_placement() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return place_window(std::nullopt, 96);
+    }
+    int px = 0, py = 0;
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+        if (GdkDevice* pointer = gdk_seat_get_pointer(seat)) {
+            gdk_device_get_position(pointer, nullptr, &px, &py);
+        }
+    }
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, px, py);
+    if (monitor == nullptr) {
+        monitor = gdk_display_get_primary_monitor(display);
+    }
+    if (monitor == nullptr) {
+        return place_window(std::nullopt, 96);
+    }
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    const WorkArea device{area.x * scale, area.y * scale, (area.x + area.width) * scale,
+                          (area.y + area.height) * scale};
+    Placement p = place_window(device, static_cast<unsigned>(96 * scale));
+    // GTK places and sizes in logical pixels.
+    return {p.x / scale, p.y / scale, p.width / scale, p.height / scale};
+}
+
+// Nothing is served from the private scheme: the page is loaded from a string and loads
+// nothing else.
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+class GtkHostWindow final : public Window {
+  public:
+    GtkHostWindow() = default;
+    ~GtkHostWindow() override;
+
+    common::Result<void, HostError> open(const WindowOptions& options);
+
+    WebView& web_view() override { return *web_view_; }
+    void* native_handle() override { return window_; }
+    void set_title(const std::string& title) override {
+        gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    }
+    void set_icons() override;
+    void set_document_link_handler(std::function<void(const std::string&)> handler) override {
+        link_handler_ = std::move(handler);
+    }
+    common::Result<void, HostError> run() override;
+
+  private:
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) {
+        return TRUE;  // no browser menu
+    }
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                           gpointer self);
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self);
+    static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self) {
+        return static_cast<GtkHostWindow*>(self)->view_;
+    }
+
+    void wake();
+
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    WebKitWebContext* context_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    std::unique_ptr<WebView> web_view_;
+    std::shared_ptr<WakeState> wake_state_ = std::make_shared<WakeState>();
+    std::function<void(const std::string&)> link_handler_;
+    bool closing_ = false;
+    bool quit_ = false;
+};
+
+GtkHostWindow::~GtkHostWindow() {
+    web_view_.reset();
+    if (content_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(content_, this);
+    }
+    if (context_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(context_, this);
+    }
+    if (window_ != nullptr) {
+        if (view_ != nullptr) {
+            g_signal_handlers_disconnect_by_data(view_, this);
+        }
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(window_);
+    }
+    if (content_ != nullptr) {
+        g_object_unref(content_);
+    }
+    if (context_ != nullptr) {
+        g_object_unref(context_);
+    }
+}
+
+void GtkHostWindow::wake() {
+    // One pending wake-up is enough: the loop drains everything before its next wait.
+    if (wake_state_->pending.exchange(true)) {
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, on_wake, new std::shared_ptr<WakeState>(wake_state_),
+                    release_wake);
+}
+
+common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return common::fail(HostError::browser(CallbackError{"cannot open the display"}));
+    }
+    const std::string data = (options.data_dir / "webkit").string();
+    const std::string cache = (options.data_dir / "webkit-cache").string();
+    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+    g_object_unref(data_manager);
+    webkit_web_context_register_uri_scheme(context_, std::string(reader_scheme).c_str(),
+                                           on_scheme_request, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security,
+                                                          std::string(reader_scheme).c_str());
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(context_, TRUE);
+        g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+
+    content_ = webkit_user_content_manager_new();
+    if (!webkit_user_content_manager_register_script_message_handler(content_,
+                                                                     message_handler_name)) {
+        return common::fail(
+            HostError::browser(CallbackError{"script message handler not registered"}));
+    }
+    g_signal_connect(content_,
+                     (std::string("script-message-received::") + message_handler_name).c_str(),
+                     G_CALLBACK(on_message), this);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
+        "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), window_title);
+    const Placement p = initial_placement();
+    gtk_window_set_default_size(GTK_WINDOW(window_), p.width, p.height);
+    gtk_window_move(GTK_WINDOW(window_), p.x, p.y);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+
+    web_view_ =
+        std::make_unique<WebView>(std::make_unique<WebKitBrowser>(view_), [this] { wake(); });
+    return web_view_->browser().init(std::string(webkit_external_invoke_script));
+}
+
+void GtkHostWindow::set_icons() {
+    GList* list = nullptr;
+    for (const AppIcon& icon : app_icons()) {
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+        if (loader == nullptr) {
+            continue;
+        }
+        if (gdk_pixbuf_loader_write(loader, icon.png, icon.length, nullptr) &&
+            gdk_pixbuf_loader_close(loader, nullptr)) {
+            if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+                list = g_list_append(list, g_object_ref(pixbuf));
+            }
+        } else {
+            gdk_pixbuf_loader_close(loader, nullptr);
+        }
+        g_object_unref(loader);
+    }
+    if (list != nullptr) {
+        gtk_window_set_icon_list(GTK_WINDOW(window_), list);
+        g_list_free_full(list, g_object_unref);
+    }
+}
+
+common::Result<void, HostError> GtkHostWindow::run() {
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    while (!quit_) {
+        web_view_->drain();
+        if (quit_) {
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return {};
+}
+
+gboolean GtkHostWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkHostWindow*>(data);
+    if (!self->closing_) {
+        self->closing_ = true;
+        gtk_widget_hide(self->window_);
+        // Runs after every task queued before the close.
+        self->web_view_->dispatch([self](WebView&) { self->quit_ = true; });
+    }
+    return TRUE;  // destroyed after the loop, so queued answers still find the page
+}
+
+gboolean GtkHostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkHostWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        return FALSE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        webkit_policy_decision_ignore(decision);  // no new windows
+        return TRUE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri != nullptr ? uri : "";
+    const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+    // The page itself: its own load, or a jump within it. Loading it again from the scheme
+    // would replace the page with an error.
+    if (is_reader_page(target) &&
+        (kind == WEBKIT_NAVIGATION_TYPE_OTHER || target.find('#') != std::string::npos)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && self->link_handler_) {
+        const std::string link = relative_link_target(target);
+        if (!link.empty()) {
+            self->link_handler_(link);
+        }
+    }
+    return TRUE;
+}
+
+void GtkHostWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                               gpointer data) {
+    auto* self = static_cast<GtkHostWindow*>(data);
+    // Only the reader page may call the host; the handler exists in every document.
+    const char* current = webkit_web_view_get_uri(self->view_);
+    if (current == nullptr || !is_reader_page(current)) {
+        return;
+    }
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    // The page posts the JSON text itself: WebKit would reorder an object's members.
+    if (value == nullptr || !jsc_value_is_string(value)) {
+        return;
+    }
+    char* text = jsc_value_to_string(value);
+    if (text != nullptr) {
+        self->web_view_->handle_web_message(text);
+        g_free(text);
+    }
+}
+
+void GtkHostWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                          gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "quillory");
+    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), data);
+}
+
+}  // namespace
+
+common::Result<std::unique_ptr<Window>, HostError> create_window(const WindowOptions& options) {
+    auto window = std::make_unique<GtkHostWindow>();
+    if (auto opened = window->open(options); !opened) {
+        return common::fail(opened.error());
+    }
+    return std::unique_ptr<Window>(std::move(window));
+}
+
+}  // namespace webview
