@@ -1,0 +1,36 @@
+#pragma once
+// The host function bound as hostCallback: element 0 of the call's arguments names the host
+// method, the rest are its arguments. Methods answer with values that carry their own
+// outcome; the only failure is an unknown method name.
+
+#include "app/desktop.h"
+#include "common/json.h"
+#include "common/result.h"
+#include "webview/webview.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+inline constexpr std::string_view app_version = "0.1.0";
+
+// The text of argument n: a string's content, otherwise the value's compact JSON text; a
+// missing argument reads as null.
+std::string argument_text(const common::Json& args, std::size_t n);
+
+class HostDispatcher {
+  public:
+    explicit HostDispatcher(std::shared_ptr<Desktop> desktop);
+
+    // A JSON value, or the failure text "unknown method " + name.
+    common::Result<common::Json, std::string> call(common::Json args) const;
+
+    // call() in the bridge's shape: a failure text travels as a callback error.
+    webview::HostFunction host_function() const;
+
+  private:
+    std::shared_ptr<Desktop> desktop_;
+};
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#include "shell/launch_target.h"
+
+#include "render/utf8.h"
+
+#include <array>
+
+namespace shell {
+namespace {
+
+bool is_white_space(char32_t c) {
+    switch (c) {
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+constexpr std::array<std::string_view, 4> accepted_prefixes = {"http://", "https://",
+                                                               "mailto:", "ms-settings:"};
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        // A decoding failure gives U+FFFD, which is not white space: invalid bytes are kept.
+        const char32_t c = render::utf8::decode(text, i);
+        if (!is_white_space(c)) {
+            if (begin == text.size()) {
+                begin = start;
+            }
+            end = i;
+        }
+    }
+    if (begin == text.size()) {
+        return {};
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::optional<std::string> accepted_launch_target(std::string_view target) {
+    const std::string_view trimmed = trim_white_space(target);
+    for (std::string_view prefix : accepted_prefixes) {
+        if (trimmed.starts_with(prefix)) {
+            return std::string(trimmed);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace shell

@@ -1,0 +1,196 @@
+// The data folder's writers and readers against a real folder, through the host methods.
+
+#include "app/data_dir.h"
+#include "app/debug_log.h"
+#include "app/dispatcher.h"
+#include "app/recent_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using common::Json;
+
+struct NoDesktop : Desktop {
+    std::optional<std::string> pick_file() override { return std::nullopt; }
+    void set_title(const std::string&) override {}
+    bool open_target(const std::string&) override { return false; }
+    Json register_file_association() override { return Json::object(); }
+};
+
+class DataFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("quillory-data-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        // Two levels that do not exist yet: writers create them, readers must not.
+        ::setenv("XDG_DATA_HOME", (root_ / "share" / "deep").c_str(), 1);
+        dir_ = root_ / "share" / "deep" / "tervo-quillory";
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(root_);
+    }
+
+    Json call(const Json& args) {
+        const auto result = dispatcher_.call(args);
+        EXPECT_TRUE(result.has_value());
+        return result.has_value() ? result.value() : Json();
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+    fs::path root_, dir_;
+    HostDispatcher dispatcher_{std::make_shared<NoDesktop>()};
+};
+
+TEST_F(DataFolder, folder_follows_the_environment_on_every_use) {
+    EXPECT_EQ(app_data_dir(), dir_.string());
+    ::setenv("XDG_DATA_HOME", "/elsewhere", 1);
+    EXPECT_EQ(app_data_dir(), "/elsewhere/tervo-quillory");
+    EXPECT_EQ(app_data_file("debug.log"), "/elsewhere/tervo-quillory/debug.log");
+}
+
+TEST_F(DataFolder, log_appends_one_line_per_call) {
+    EXPECT_EQ(call({"log", "a"}), true);
+    EXPECT_EQ(call({"log", "b"}), true);
+    EXPECT_EQ(call({"log", 42}), true);
+    EXPECT_EQ(call({"log"}), true);
+    EXPECT_EQ(call({"log", "two\nlines"}), true);
+    EXPECT_EQ(read("debug.log"), "[js] a\n[js] b\n[js] 42\n[js] null\n[js] two\nlines\n");
+}
+
+TEST_F(DataFolder, log_that_cannot_be_written_changes_nothing_and_answers_true) {
+    // A folder in the log's place: opening it for writing fails even for the superuser.
+    fs::create_directories(dir_ / "debug.log");
+    EXPECT_EQ(call({"log", "x"}), true);
+    EXPECT_TRUE(fs::is_directory(dir_ / "debug.log"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "debug.log"));
+}
+
+TEST_F(DataFolder, replacing_the_log_drops_what_it_held) {
+    log_page_message("old");
+    replace_debug_log("webview create failed: LockError\n");
+    EXPECT_EQ(read("debug.log"), "webview create failed: LockError\n");
+}
+
+TEST_F(DataFolder, loading_never_creates_the_folder) {
+    EXPECT_EQ(call({"getRecentFiles"}), Json::array());
+    EXPECT_FALSE(fs::exists(root_ / "share"));
+}
+
+TEST_F(DataFolder, saved_lists_are_filtered_capped_and_stored_as_given) {
+    struct Case {
+        std::string name;
+        Json args;
+        std::string stored;
+    };
+    Json twelve = Json::array();
+    for (int i = 1; i <= 12; ++i) {
+        std::string entry = std::to_string(i);
+        entry.insert(0, 1, 'f');
+        twelve.push_back(entry);
+    }
+    const Case cases[] = {
+        {"first ten of twelve",
+         {"saveRecentFiles", twelve},
+         "[\n  \"f1\",\n  \"f2\",\n  \"f3\",\n  \"f4\",\n  \"f5\",\n  \"f6\",\n  \"f7\",\n"
+         "  \"f8\",\n  \"f9\",\n  \"f10\"\n]"},
+        {"non-strings skipped without counting",
+         {"saveRecentFiles", {1, "a", nullptr, "b"}},
+         "[\n  \"a\",\n  \"b\"\n]"},
+        {"duplicates kept", {"saveRecentFiles", {"x", "x"}}, "[\n  \"x\",\n  \"x\"\n]"},
+        {"backslash doubled", {"saveRecentFiles", {R"(C:\x.md)"}}, "[\n  \"C:\\\\x.md\"\n]"},
+        {"empty list", {"saveRecentFiles", Json::array()}, "[]"},
+        {"string is no list", {"saveRecentFiles", "a"}, "[]"},
+        {"object is no list", {"saveRecentFiles", Json{{"a", "b"}}}, "[]"},
+        {"no argument", {"saveRecentFiles"}, "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("recentFiles.json", "[\n  \"previous\"\n]");
+        EXPECT_EQ(call(c.args), true);
+        EXPECT_EQ(read("recentFiles.json"), c.stored);
+        EXPECT_FALSE(fs::exists(dir_ / "recentFiles.json.tmp"));
+    }
+}
+
+TEST_F(DataFolder, stored_entries_load_back_unchanged_and_all_of_them) {
+    const Json entries = {R"(C:\x.md)", "/home/a/é.md", "tab\there", ""};
+    EXPECT_EQ(call({"saveRecentFiles", entries}), true);
+    EXPECT_EQ(call({"getRecentFiles"}), entries);
+
+    Json fifteen = Json::array();
+    for (int i = 0; i < 15; ++i) {
+        fifteen.push_back(std::to_string(i));
+    }
+    write("recentFiles.json", fifteen.dump());
+    EXPECT_EQ(call({"getRecentFiles"}), fifteen);
+    EXPECT_EQ(call({"saveRecentFiles", call({"getRecentFiles"})}), true);
+    EXPECT_EQ(call({"getRecentFiles"}).size(), recent_files_capacity);
+}
+
+TEST_F(DataFolder, damaged_or_foreign_files_load_as_an_empty_list) {
+    for (const std::string& bytes :
+         {std::string("\xEF\xBB\xBF[\"a\"]"), std::string(R"(["a",1])"), std::string("[\"a\",")}) {
+        SCOPED_TRACE(bytes);
+        write("recentFiles.json", bytes);
+        EXPECT_EQ(call({"getRecentFiles"}), Json::array());
+    }
+    fs::remove(dir_ / "recentFiles.json");
+    fs::create_directories(dir_ / "recentFiles.json");
+    EXPECT_EQ(call({"getRecentFiles"}), Json::array());
+}
+
+TEST_F(DataFolder, failed_save_leaves_the_previous_list_intact) {
+    const std::string previous = "[\n  \"kept.md\"\n]";
+    write("recentFiles.json", previous);
+
+    // The temporary file cannot be created.
+    fs::create_directories(dir_ / "recentFiles.json.tmp");
+    EXPECT_EQ(call({"saveRecentFiles", {"new.md"}}), true);
+    EXPECT_EQ(read("recentFiles.json"), previous);
+    fs::remove(dir_ / "recentFiles.json.tmp");
+
+    // The disk fills up halfway through the write: the file-size limit cuts it short.
+    const Json long_list = {std::string(200, 'a'), std::string(200, 'b')};
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Json answer = call({"saveRecentFiles", long_list});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(read("recentFiles.json"), previous);
+    EXPECT_FALSE(fs::exists(dir_ / "recentFiles.json.tmp"));
+
+    // And the next save that can be written replaces it whole.
+    EXPECT_EQ(call({"saveRecentFiles", long_list}), true);
+    EXPECT_EQ(call({"getRecentFiles"}), long_list);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,145 @@
+#include "app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using common::Json;
+
+TEST(Dispatcher, argument_text_rule) {
+    struct Case {
+        std::string name;
+        Json args;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"string content without quotes", Json::array({"m", "a \"b\"\n"}), "a \"b\"\n"},
+        {"missing argument reads as null", Json::array({"m"}), "null"},
+        {"null", Json::array({"m", nullptr}), "null"},
+        {"number", Json::array({"m", 42}), "42"},
+        {"negative and fractional", Json::array({"m", -1.5}), "-1.5"},
+        {"true", Json::array({"m", true}), "true"},
+        {"array as compact JSON", Json::array({"m", Json::array({1, "x", nullptr})}),
+         R"([1,"x",null])"},
+        {"object with members sorted", Json::array({"m", Json{{"b", 1}, {"a", Json::object()}}}),
+         R"({"a":{},"b":1})"},
+        {"empty string stays empty", Json::array({"m", ""}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(argument_text(c.args, 1), c.text);
+    }
+}
+
+// A desktop that records what the methods asked of it.
+struct RecordingDesktop : Desktop {
+    std::optional<std::string> picked;
+    bool takes_targets = true;
+    std::vector<std::string> calls;
+
+    std::optional<std::string> pick_file() override {
+        calls.push_back("pick");
+        return picked;
+    }
+    void set_title(const std::string& title) override { calls.push_back("title:" + title); }
+    bool open_target(const std::string& target) override {
+        calls.push_back("open:" + target);
+        return takes_targets;
+    }
+    Json register_file_association() override {
+        calls.push_back("register");
+        return Json{{"ok", false}, {"reason", "r"}};
+    }
+};
+
+TEST(Dispatcher, desktop_methods_answer_with_their_outcome) {
+    struct Case {
+        std::string name;
+        Json args;
+        Json result;
+        std::vector<std::string> calls;
+        std::optional<std::string> picked = std::nullopt;
+        bool takes_targets = true;
+    };
+    const Case cases[] = {
+        {"pick cancelled is null, not empty text", {"pickFile"}, nullptr, {"pick"}},
+        {"picked path", {"pickFile", "ignored"}, "/a b/c.md", {"pick"}, "/a b/c.md"},
+        {"title uses the argument text", {"setTitle", 5}, true, {"title:5"}},
+        {"title without argument", {"setTitle"}, true, {"title:null"}},
+        {"version", {"appVersion", 1}, "0.1.0", {}},
+        {"link is trimmed before it is opened",
+         {"openExternal", " https://x/ "},
+         true,
+         {"open:https://x/"}},
+        {"refused link never reaches the desktop", {"openExternal", "file:///x"}, false, {}},
+        {"capital scheme refused", {"openExternal", "HTTP://x"}, false, {}},
+        {"non-text target uses its JSON text", {"openExternal", 42}, false, {}},
+        {"desktop declining gives false",
+         {"openExternal", "mailto:a"},
+         false,
+         {"open:mailto:a"},
+         std::nullopt,
+         false},
+        {"default apps page", {"openDefaultApps"}, true, {"open:ms-settings:defaultapps"}},
+        {"registration object passed through",
+         {"registerAssoc"},
+         Json{{"ok", false}, {"reason", "r"}},
+         {"register"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto desktop = std::make_shared<RecordingDesktop>();
+        desktop->picked = c.picked;
+        desktop->takes_targets = c.takes_targets;
+        const HostDispatcher dispatcher(desktop);
+        const auto result = dispatcher.call(c.args);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result.value(), c.result);
+        EXPECT_EQ(desktop->calls, c.calls);
+    }
+}
+
+TEST(Dispatcher, unknown_names_are_the_only_failure) {
+    struct Case {
+        std::string name;
+        Json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"name differing in case", {"GetRecentFiles"}, "unknown method GetRecentFiles"},
+        {"name with a space", {"appVersion "}, "unknown method appVersion "},
+        {"number as the name", {5, "x"}, "unknown method "},
+        {"null as the name", {nullptr}, "unknown method "},
+        {"empty name", {""}, "unknown method "},
+        {"no arguments at all", Json::array(), "unknown method "},
+    };
+    auto desktop = std::make_shared<RecordingDesktop>();
+    const HostDispatcher dispatcher(desktop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = dispatcher.call(c.args);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), c.error);
+    }
+    EXPECT_TRUE(desktop->calls.empty());
+}
+
+TEST(Dispatcher, bound_function_rejects_with_the_callback_error) {
+    const HostDispatcher dispatcher(std::make_shared<RecordingDesktop>());
+    const webview::HostFunction fn = dispatcher.host_function();
+    const auto failed = fn(Json::array({"nope"}));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().multiline(),
+              "WebView2Error(\n    CallbackError(\n        \"unknown method nope\",\n    ),\n)");
+    const auto version = fn(Json::array({"appVersion"}));
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(version.value(), "0.1.0");
+}
+
+}  // namespace
+}  // namespace app
