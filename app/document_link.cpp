@@ -1,5 +1,7 @@
 #include "app/document_link.h"
 
+#include "common/path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -14,9 +16,10 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) {
         return false;
     }
-    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char want, char have) {
-        return std::tolower(static_cast<unsigned char>(have)) == want;
-    });
+    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
+                      [](char want, char have) {
+                          return std::tolower(static_cast<unsigned char>(have)) == want;
+                      });
 }
 
 }  // namespace
@@ -28,12 +31,12 @@ std::optional<std::string> resolve_document_link(const std::string& document,
         !(ends_with_ignoring_case(link, ".md") || ends_with_ignoring_case(link, ".markdown"))) {
         return std::nullopt;
     }
-    const fs::path link_path(link);
+    const fs::path link_path = common::utf8_path(link);
     if (link_path.is_absolute()) {
         return std::nullopt;
     }
     std::error_code ec;
-    const fs::path folder = fs::absolute(fs::path(document), ec).parent_path();
+    const fs::path folder = fs::absolute(common::utf8_path(document), ec).parent_path();
     if (ec) {
         return std::nullopt;
     }
@@ -41,7 +44,7 @@ std::optional<std::string> resolve_document_link(const std::string& document,
     if (!fs::is_regular_file(target, ec)) {
         return std::nullopt;
     }
-    return target.string();
+    return common::path_utf8(target);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/handoff.h"
 
 #include "common/json.h"
+#include "common/path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -79,7 +80,7 @@ std::optional<std::string> handoff_script(std::string_view message) {
     std::error_code ec;
     // A zero byte inside the text cannot name a file; the path type would silently cut it.
     if (text.find('\0') != std::string::npos ||
-        !std::filesystem::is_regular_file(std::filesystem::path(text), ec)) {
+        !std::filesystem::is_regular_file(common::utf8_path(text), ec)) {
         return std::nullopt;
     }
     return open_path_script(text);

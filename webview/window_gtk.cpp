@@ -100,6 +100,8 @@ class GtkHostWindow final : public Window {
 
   private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    // The page or an automation session asked to close: the same as closing the window.
+    static void on_view_close(WebKitWebView*, gpointer self) { on_delete(nullptr, nullptr, self); }
     static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                     WebKitHitTestResult*, gpointer) {
         return TRUE;  // no browser menu
@@ -196,6 +198,7 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), window_title);

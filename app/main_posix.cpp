@@ -1,0 +1,18 @@
+#include "app/startup.h"
+#include "render/utf8.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        // Arguments travel as UTF-8 text; one that is not is skipped, like any non-candidate.
+        if (i == 0 || render::utf8::is_valid(arg)) {
+            args.push_back(std::move(arg));
+        }
+    }
+    return app::run_program(args);
+}

@@ -1,0 +1,34 @@
+#include "app/native_desktop.h"
+
+#include "shell/association.h"
+#include "shell/launcher.h"
+#include "shell/open_dialog.h"
+
+namespace app {
+
+namespace {
+
+class NativeDesktop final : public Desktop {
+  public:
+    explicit NativeDesktop(webview::Window& window) : window_(window) {}
+
+    std::optional<std::string> pick_file() override {
+        return shell::pick_markdown_file(window_.native_handle());
+    }
+    void set_title(const std::string& title) override { window_.set_title(title); }
+    bool open_target(const std::string& target) override {
+        return shell::launch_accepted_target(target);
+    }
+    common::Json register_file_association() override { return shell::register_file_association(); }
+
+  private:
+    webview::Window& window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Desktop> make_native_desktop(webview::Window& window) {
+    return std::make_unique<NativeDesktop>(window);
+}
+
+}  // namespace app

@@ -1,0 +1,135 @@
+// Start-up in its fixed order: initial document, single instance (a second start hands its
+// document over and ends), process setup, window and browser, hand-off server, hostCallback,
+// title, icons, the initial-file script, the page, and the loop. Each failing step has its
+// own text and exit status.
+
+#include "app/startup.h"
+
+#include "app/data_dir.h"
+#include "app/debug_log.h"
+#include "app/dispatcher.h"
+#include "app/document_link.h"
+#include "app/handoff.h"
+#include "app/initial_document.h"
+#include "app/instance.h"
+#include "app/native_desktop.h"
+#include "app/process.h"
+#include "common/path.h"
+#include "ui/page.h"
+#include "webview/webview.h"
+#include "webview/window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view window_title = "Tervo Quillory";
+constexpr std::string_view automation_flag = "--automation";
+
+int fatal(std::string_view step, const webview::HostError& error) {
+    std::cerr << step << ": " << error.compact() << std::endl;
+    return 101;
+}
+
+// The running instance may have another current folder, so a relative path typed here would
+// name nothing there (or another file): it travels made absolute against this folder.
+std::string absolute_for_handoff(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(common::utf8_path(path), ec);
+    return ec ? path : common::path_utf8(absolute);
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args) {
+    const std::optional<std::string> initial = initial_document(args);
+
+    if (claim_single_instance() == InstanceRole::Second) {
+        if (initial) {
+            send_to_running_instance(absolute_for_handoff(*initial));
+        }
+        return 0;
+    }
+
+    if (auto prepared = prepare_process(); !prepared) {
+        return fatal(prepared.error().step, prepared.error().error);
+    }
+
+    webview::WindowOptions options;
+    options.data_dir = common::utf8_path(app_data_dir());
+    options.automation =
+        args.size() > 1 && std::find(args.begin() + 1, args.end(), automation_flag) != args.end();
+    auto created = webview::create_window(options);
+    if (!created) {
+        const std::string line = "webview create failed: " + created.error().compact() + "\n";
+        create_data_dir(app_data_dir());
+        replace_debug_log(line);
+        std::cerr << line << std::flush;
+        return 1;
+    }
+    std::unique_ptr<webview::Window> window = std::move(created.value());
+    webview::WebView& web_view = window->web_view();
+
+    try {
+        std::thread([poster = web_view.script_poster()] {
+            serve_handoffs([poster](std::string script) { poster.post(script); });
+        }).detach();
+    } catch (const std::system_error& e) {
+        return fatal("failed to spawn thread", webview::HostError::system(webview::SystemError::os(
+                                                   e.code().value(), e.code().message())));
+    }
+
+    // The open document, as the page last read it: relative document links start from its
+    // folder.
+    auto current_document = std::make_shared<std::string>();
+    const webview::HostFunction dispatch =
+        HostDispatcher(std::shared_ptr<Desktop>(make_native_desktop(*window))).host_function();
+    auto bound = web_view.bind("hostCallback", [dispatch, current_document](common::Json params) {
+        const bool reading = params.is_array() && !params.empty() && params[0] == "readPath";
+        auto answer = dispatch(std::move(params));
+        if (reading && answer && answer->is_object() && answer->contains("filePath") &&
+            (*answer)["filePath"].is_string()) {
+            *current_document = (*answer)["filePath"].get<std::string>();
+        }
+        return answer;
+    });
+    if (!bound) {
+        return fatal("bind hostCallback", bound.error());
+    }
+    window->set_document_link_handler([&web_view, current_document](const std::string& link) {
+        if (auto target = resolve_document_link(*current_document, link)) {
+            web_view.script_poster().post(open_path_script(*target));
+        }
+    });
+
+    window->set_title(std::string(window_title));
+    window->set_icons();
+
+    if (initial) {
+        if (auto registered = web_view.browser().init(initial_file_script(*initial)); !registered) {
+            return fatal("init initial-file script", registered.error());
+        }
+    }
+
+    {
+        const std::string page = ui::build_page();
+        if (auto loaded = web_view.browser().navigate_to_string(page); !loaded) {
+            return fatal("navigate_to_string failed", loaded.error());
+        }
+    }
+
+    if (auto ran = window->run(); !ran) {
+        return fatal("webview run failed", ran.error());
+    }
+    return 0;
+}
+
+}  // namespace app
