@@ -1,0 +1,408 @@
+#include "render/html_writer.h"
+
+#include "render/escape.h"
+
+namespace render {
+
+Options Options::commonmark() {
+    return Options{};
+}
+
+Options Options::reader() {
+    Options o;
+    o.tables = o.footnotes = o.strikethrough = o.subscript = o.superscript = o.task_lists =
+        o.smart_punctuation = o.heading_attributes = o.metadata_blocks = o.math = o.alerts =
+            o.definition_lists = o.wiki_links = true;
+    return o;
+}
+
+std::string markdown_to_html(std::string_view source, const Options& options) {
+    std::string out;
+    out.reserve(source.size() + source.size() / 4 + 64);
+    HtmlWriter writer(out);
+    parse(source, options, writer);
+    return out;
+}
+
+namespace {
+
+std::string_view alert_class(AlertKind kind) {
+    switch (kind) {
+        case AlertKind::Note:
+            return "markdown-alert-note";
+        case AlertKind::Tip:
+            return "markdown-alert-tip";
+        case AlertKind::Important:
+            return "markdown-alert-important";
+        case AlertKind::Warning:
+            return "markdown-alert-warning";
+        case AlertKind::Caution:
+            return "markdown-alert-caution";
+        case AlertKind::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void HtmlWriter::line_feed() {
+    if (!out_.empty() && out_.back() != '\n') {
+        out_.push_back('\n');
+    }
+}
+
+int HtmlWriter::footnote_number(std::string_view label) {
+    auto [it, inserted] =
+        footnotes_.try_emplace(std::string(label), static_cast<int>(footnotes_.size()) + 1);
+    return it->second;
+}
+
+void HtmlWriter::alt_text(const Event& e) {
+    switch (e.kind) {
+        case EventKind::Text:
+        case EventKind::Code:
+        case EventKind::InlineHtml:
+            escape_attribute(e.text, out_);
+            break;
+        case EventKind::InlineMath:
+            out_.push_back('$');
+            escape_attribute(e.text, out_);
+            out_.push_back('$');
+            break;
+        case EventKind::DisplayMath:
+            out_.append("$$");
+            escape_attribute(e.text, out_);
+            out_.append("$$");
+            break;
+        case EventKind::SoftBreak:
+        case EventKind::HardBreak:
+            out_.push_back(' ');
+            break;
+        case EventKind::FootnoteReference:
+            out_.push_back('[');
+            out_.append(std::to_string(footnote_number(e.text)));
+            out_.push_back(']');
+            break;
+        case EventKind::Start:
+            if (e.element == Element::Image) {
+                ++image_depth_;
+            }
+            break;
+        case EventKind::End:
+            if (e.element == Element::Image && --image_depth_ == 0) {
+                if (!image_title_.empty()) {
+                    out_.append("\" title=\"");
+                    escape_attribute(image_title_, out_);
+                }
+                out_.append("\" />");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void HtmlWriter::on_event(const Event& e) {
+    if (in_metadata_) {
+        if (e.kind == EventKind::End && e.element == Element::MetadataBlock) {
+            in_metadata_ = false;
+        }
+        return;
+    }
+    if (image_depth_ > 0) {
+        alt_text(e);
+        return;
+    }
+    switch (e.kind) {
+        case EventKind::Start:
+            start(e);
+            break;
+        case EventKind::End:
+            end(e);
+            break;
+        case EventKind::Text:
+            escape_text(e.text, out_);
+            break;
+        case EventKind::Code:
+            out_.append("<code>");
+            escape_text(e.text, out_);
+            out_.append("</code>");
+            break;
+        case EventKind::Html:
+        case EventKind::InlineHtml:
+            out_.append(e.text);
+            break;
+        case EventKind::SoftBreak:
+            out_.push_back('\n');
+            break;
+        case EventKind::HardBreak:
+            out_.append("<br />\n");
+            break;
+        case EventKind::Rule:
+            line_feed();
+            out_.append("<hr />\n");
+            break;
+        case EventKind::TaskMarker:
+            out_.append(e.checked ? "<input disabled=\"\" type=\"checkbox\" checked=\"\"/>\n"
+                                  : "<input disabled=\"\" type=\"checkbox\"/>\n");
+            break;
+        case EventKind::FootnoteReference: {
+            out_.append("<sup class=\"footnote-reference\"><a href=\"#");
+            escape_attribute(e.text, out_);
+            out_.append("\">");
+            out_.append(std::to_string(footnote_number(e.text)));
+            out_.append("</a></sup>");
+            break;
+        }
+        case EventKind::InlineMath:
+            out_.append("<span class=\"math math-inline\">");
+            escape_attribute(e.text, out_);
+            out_.append("</span>");
+            break;
+        case EventKind::DisplayMath:
+            out_.append("<span class=\"math math-display\">");
+            escape_attribute(e.text, out_);
+            out_.append("</span>");
+            break;
+        case EventKind::MetadataText:
+            break;
+    }
+}
+
+void HtmlWriter::start(const Event& e) {
+    switch (e.element) {
+        case Element::Paragraph:
+            line_feed();
+            out_.append("<p>");
+            break;
+        case Element::Heading:
+            line_feed();
+            out_.append("<h");
+            out_.push_back(static_cast<char>('0' + e.level));
+            if (!e.id.empty()) {
+                out_.append(" id=\"");
+                escape_attribute(e.id, out_);
+                out_.push_back('"');
+            }
+            if (!e.classes.empty()) {
+                out_.append(" class=\"");
+                for (std::size_t i = 0; i < e.classes.size(); ++i) {
+                    if (i > 0) {
+                        out_.push_back(' ');
+                    }
+                    escape_attribute(e.classes[i], out_);
+                }
+                out_.push_back('"');
+            }
+            for (const HeadingAttribute& a : e.attributes) {
+                out_.push_back(' ');
+                escape_attribute(a.key, out_);
+                out_.append("=\"");
+                escape_attribute(a.value, out_);
+                out_.push_back('"');
+            }
+            out_.push_back('>');
+            break;
+        case Element::BlockQuote:
+            line_feed();
+            if (e.alert == AlertKind::None) {
+                out_.append("<blockquote>\n");
+            } else {
+                out_.append("<blockquote class=\"");
+                out_.append(alert_class(e.alert));
+                out_.append("\">\n");
+            }
+            break;
+        case Element::CodeBlock:
+            line_feed();
+            if (e.text.empty()) {
+                out_.append("<pre><code>");
+            } else {
+                out_.append("<pre><code class=\"language-");
+                escape_attribute(e.text, out_);
+                out_.append("\">");
+            }
+            break;
+        case Element::List:
+            line_feed();
+            if (!e.ordered) {
+                out_.append("<ul>\n");
+            } else if (e.start == 1) {
+                out_.append("<ol>\n");
+            } else {
+                out_.append("<ol start=\"");
+                out_.append(std::to_string(e.start));
+                out_.append("\">\n");
+            }
+            break;
+        case Element::Item:
+            line_feed();
+            out_.append("<li>");
+            break;
+        case Element::Table:
+            alignments_.assign(e.alignments.begin(), e.alignments.end());
+            out_.append("<table>");
+            break;
+        case Element::TableHead:
+            table_head_ = true;
+            cell_ = 0;
+            out_.append("<thead><tr>");
+            break;
+        case Element::TableRow:
+            table_head_ = false;
+            cell_ = 0;
+            out_.append("<tr>");
+            break;
+        case Element::TableCell: {
+            out_.append(table_head_ ? "<th" : "<td");
+            Alignment a = cell_ < alignments_.size() ? alignments_[cell_] : Alignment::None;
+            switch (a) {
+                case Alignment::Left:
+                    out_.append(" style=\"text-align: left\">");
+                    break;
+                case Alignment::Center:
+                    out_.append(" style=\"text-align: center\">");
+                    break;
+                case Alignment::Right:
+                    out_.append(" style=\"text-align: right\">");
+                    break;
+                case Alignment::None:
+                    out_.push_back('>');
+                    break;
+            }
+            break;
+        }
+        case Element::DefinitionList:
+            line_feed();
+            out_.append("<dl>\n");
+            break;
+        case Element::DefinitionTerm:
+            line_feed();
+            out_.append("<dt>");
+            break;
+        case Element::Definition:
+            line_feed();
+            out_.append("<dd>");
+            break;
+        case Element::FootnoteDefinition:
+            line_feed();
+            out_.append("<div class=\"footnote-definition\" id=\"");
+            escape_attribute(e.text, out_);
+            out_.append("\"><sup class=\"footnote-definition-label\">");
+            out_.append(std::to_string(footnote_number(e.text)));
+            out_.append("</sup>");
+            break;
+        case Element::MetadataBlock:
+            in_metadata_ = true;
+            break;
+        case Element::Emphasis:
+            out_.append("<em>");
+            break;
+        case Element::Strong:
+            out_.append("<strong>");
+            break;
+        case Element::Strikethrough:
+            out_.append("<del>");
+            break;
+        case Element::Superscript:
+            out_.append("<sup>");
+            break;
+        case Element::Subscript:
+            out_.append("<sub>");
+            break;
+        case Element::Link:
+            out_.append("<a href=\"");
+            if (e.link == LinkKind::Email) {
+                out_.append("mailto:");
+            }
+            escape_url(e.text, out_);
+            if (!e.title.empty()) {
+                out_.append("\" title=\"");
+                escape_attribute(e.title, out_);
+            }
+            out_.append("\">");
+            break;
+        case Element::Image:
+            out_.append("<img src=\"");
+            escape_url(e.text, out_);
+            out_.append("\" alt=\"");
+            image_title_.assign(e.title);
+            image_depth_ = 1;
+            break;
+    }
+}
+
+void HtmlWriter::end(const Event& e) {
+    switch (e.element) {
+        case Element::Paragraph:
+            out_.append("</p>\n");
+            break;
+        case Element::Heading:
+            out_.append("</h");
+            out_.push_back(static_cast<char>('0' + e.level));
+            out_.append(">\n");
+            break;
+        case Element::BlockQuote:
+            out_.append("</blockquote>\n");
+            break;
+        case Element::CodeBlock:
+            out_.append("</code></pre>\n");
+            break;
+        case Element::List:
+            out_.append(e.ordered ? "</ol>\n" : "</ul>\n");
+            break;
+        case Element::Item:
+            out_.append("</li>\n");
+            break;
+        case Element::Table:
+            out_.append("</tbody></table>\n");
+            break;
+        case Element::TableHead:
+            out_.append("</tr></thead><tbody>\n");
+            break;
+        case Element::TableRow:
+            out_.append("</tr>\n");
+            break;
+        case Element::TableCell:
+            out_.append(table_head_ ? "</th>" : "</td>");
+            ++cell_;
+            break;
+        case Element::DefinitionList:
+            out_.append("</dl>\n");
+            break;
+        case Element::DefinitionTerm:
+            out_.append("</dt>\n");
+            break;
+        case Element::Definition:
+            out_.append("</dd>\n");
+            break;
+        case Element::FootnoteDefinition:
+            out_.append("</div>\n");
+            break;
+        case Element::MetadataBlock:
+            break;
+        case Element::Emphasis:
+            out_.append("</em>");
+            break;
+        case Element::Strong:
+            out_.append("</strong>");
+            break;
+        case Element::Strikethrough:
+            out_.append("</del>");
+            break;
+        case Element::Superscript:
+            out_.append("</sup>");
+            break;
+        case Element::Subscript:
+            out_.append("</sub>");
+            break;
+        case Element::Link:
+            out_.append("</a>");
+            break;
+        case Element::Image:
+            break;
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,1642 @@
+// The inline pass over one leaf. Phases:
+//  1. one left-to-right scan: plain text accumulates as views; code spans, math, autolinks and raw
+//     HTML are taken whole where they start (their content is never scanned again); delimiter runs
+//     and brackets become nodes of a doubly linked list plus entries of the delimiter and bracket
+//     stacks;
+//  2. at each `]` the bracket stack resolves a link or image, and emphasis inside it is resolved
+//     against a floor so nothing below the link is touched;
+//  3. emphasis over what is left, with one opener floor per delimiter kind so every closer search
+//     resumes where the previous one gave up;
+//  4. the list is walked once to emit events.
+// Every search that could run to the end of the text remembers a failure, so a later identical
+// search answers at once: this keeps runs of unclosed constructs linear.
+
+#include "render/inlines.h"
+
+#include "render/entities.h"
+#include "render/unicode.h"
+#include "render/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace render::detail {
+namespace {
+
+// Balanced parentheses in a link destination nest at most this deep; deeper ones never match,
+// which keeps `[](` repeated from rescanning the rest of the text for every bracket.
+constexpr int max_destination_parens = 32;
+// Longest HTML5 entity name (CounterClockwiseContourIntegral) is 31 characters.
+constexpr std::size_t max_entity_name = 32;
+// URI autolink schemes are 2 to 32 characters long.
+constexpr std::size_t max_scheme = 32;
+
+bool is_space_or_tab(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool is_ascii_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_alnum(char c) {
+    return is_ascii_alpha(c) || is_ascii_digit(c);
+}
+bool is_hex_digit(char c) {
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Decodes the code point that ends just before position i (i > 0).
+char32_t decode_before(std::string_view s, std::size_t i) {
+    std::size_t start = i - 1;
+    int back = 0;
+    while (start > 0 && back < 3 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+        --start;
+        ++back;
+    }
+    std::size_t j = start;
+    char32_t c = utf8::decode(s, j);
+    if (j != i) {
+        return 0xFFFD;
+    }
+    return c;
+}
+
+bool is_unicode_whitespace(char32_t c) {
+    if (c < 0x80) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    }
+    return unicode::is_space_separator(c);
+}
+
+bool is_unicode_punctuation(char32_t c) {
+    if (c < 0x80) {
+        return is_ascii_punctuation(static_cast<char>(c));
+    }
+    return unicode::is_punctuation(c);
+}
+
+// Parses an entity reference at s[i] == '&'. On success appends its text and returns the length.
+std::size_t parse_entity(std::string_view s, std::size_t i, std::string* out,
+                         std::string_view* named) {
+    std::size_t n = s.size();
+    std::size_t p = i + 1;
+    if (p < n && s[p] == '#') {
+        ++p;
+        bool hex = p < n && (s[p] == 'x' || s[p] == 'X');
+        if (hex) {
+            ++p;
+        }
+        std::size_t digits_start = p;
+        std::uint32_t value = 0;
+        std::size_t max_digits = hex ? 6 : 7;
+        while (p < n && p - digits_start < max_digits &&
+               (hex ? is_hex_digit(s[p]) : is_ascii_digit(s[p]))) {
+            char c = s[p];
+            int d = is_ascii_digit(c) ? c - '0' : (ascii_lower(c) - 'a' + 10);
+            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+            ++p;
+        }
+        if (p == digits_start || p >= n || s[p] != ';') {
+            return 0;
+        }
+        char32_t c = value;
+        if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = 0xFFFD;
+        }
+        if (out) {
+            utf8::append(c, *out);
+        }
+        if (named) {
+            *named = {};
+        }
+        return p + 1 - i;
+    }
+    std::size_t name_start = p;
+    while (p < n && p - name_start <= max_entity_name && is_ascii_alnum(s[p])) {
+        ++p;
+    }
+    if (p == name_start || p >= n || s[p] != ';' || !is_ascii_alpha(s[name_start])) {
+        return 0;
+    }
+    std::optional<std::string_view> text = lookup_entity(s.substr(name_start, p - name_start));
+    if (!text) {
+        return 0;
+    }
+    if (out) {
+        out->append(*text);
+    }
+    if (named) {
+        *named = *text;
+    }
+    return p + 1 - i;
+}
+
+// Link destination at s[p]. Sets end and the raw text (without angle brackets).
+bool scan_destination(std::string_view s, std::size_t p, std::size_t& end, std::string_view& raw) {
+    std::size_t n = s.size();
+    if (p < n && s[p] == '<') {
+        std::size_t q = p + 1;
+        while (q < n) {
+            char c = s[q];
+            if (c == '>') {
+                raw = s.substr(p + 1, q - p - 1);
+                end = q + 1;
+                return true;
+            }
+            if (c == '\n' || c == '<') {
+                return false;
+            }
+            if (c == '\\' && q + 1 < n && is_ascii_punctuation(s[q + 1])) {
+                q += 2;
+                continue;
+            }
+            ++q;
+        }
+        return false;
+    }
+    int depth = 0;
+    std::size_t q = p;
+    while (q < n) {
+        char c = s[q];
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) {
+            break;
+        }
+        if (c == '\\' && q + 1 < n && is_ascii_punctuation(s[q + 1])) {
+            q += 2;
+            continue;
+        }
+        if (c == '(') {
+            if (++depth > max_destination_parens) {
+                return false;
+            }
+        } else if (c == ')') {
+            if (depth == 0) {
+                break;
+            }
+            --depth;
+        }
+        ++q;
+    }
+    if (q == p || depth != 0) {
+        return false;
+    }
+    raw = s.substr(p, q - p);
+    end = q;
+    return true;
+}
+
+// Remembers, per closing character, the position from which no closer exists, so unclosed
+// titles do not make every later attempt scan to the end.
+struct TitleMemo {
+    std::array<std::size_t, 3> no_close_from{SIZE_MAX, SIZE_MAX, SIZE_MAX};
+};
+
+// Link title at s[p]. Sets end and the raw text (without its delimiters).
+bool scan_title(std::string_view s, std::size_t p, std::size_t& end, std::string_view& raw,
+                TitleMemo* memo) {
+    std::size_t n = s.size();
+    if (p >= n) {
+        return false;
+    }
+    char open = s[p];
+    char close;
+    int slot;
+    if (open == '"') {
+        close = '"';
+        slot = 0;
+    } else if (open == '\'') {
+        close = '\'';
+        slot = 1;
+    } else if (open == '(') {
+        close = ')';
+        slot = 2;
+    } else {
+        return false;
+    }
+    if (memo && p >= memo->no_close_from[slot]) {
+        return false;
+    }
+    std::size_t q = p + 1;
+    while (q < n) {
+        char c = s[q];
+        if (c == '\\' && q + 1 < n && is_ascii_punctuation(s[q + 1])) {
+            q += 2;
+            continue;
+        }
+        if (c == close) {
+            raw = s.substr(p + 1, q - p - 1);
+            end = q + 1;
+            return true;
+        }
+        if (open == '(' && c == '(') {
+            // An unescaped "(" ends the search; the closer search restarts from here later.
+            return false;
+        }
+        ++q;
+    }
+    if (memo && open != '(') {
+        memo->no_close_from[slot] = p;
+    } else if (memo) {
+        memo->no_close_from[slot] = std::min(memo->no_close_from[slot], p);
+    }
+    return false;
+}
+
+// Link label at s[p] == '['. Sets end (after ']') and the raw label.
+bool scan_label(std::string_view s, std::size_t p, std::size_t& end, std::string_view& raw) {
+    std::size_t n = s.size();
+    std::size_t q = p + 1;
+    while (q < n && q - p - 1 <= max_link_label) {
+        char c = s[q];
+        if (c == '\\' && q + 1 < n && is_ascii_punctuation(s[q + 1])) {
+            q += 2;
+            continue;
+        }
+        if (c == '[') {
+            return false;
+        }
+        if (c == ']') {
+            raw = s.substr(p + 1, q - p - 1);
+            if (raw.size() > max_link_label) {
+                return false;
+            }
+            end = q + 1;
+            return true;
+        }
+        ++q;
+    }
+    return false;
+}
+
+bool is_blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return is_line_space(c); });
+}
+
+// Skips spaces and tabs and at most one line end.
+std::size_t skip_space_one_newline(std::string_view s, std::size_t p) {
+    while (p < s.size() && is_space_or_tab(s[p])) {
+        ++p;
+    }
+    if (p < s.size() && s[p] == '\n') {
+        ++p;
+        while (p < s.size() && is_space_or_tab(s[p])) {
+            ++p;
+        }
+    }
+    return p;
+}
+
+// ---- raw HTML -------------------------------------------------------------------------------
+
+std::size_t scan_attribute_value_end(std::string_view s, std::size_t p) {
+    // Returns the end of an attribute value at p, or 0.
+    std::size_t n = s.size();
+    if (p >= n) {
+        return 0;
+    }
+    char c = s[p];
+    if (c == '"' || c == '\'') {
+        std::size_t q = s.find(c, p + 1);
+        return q == std::string_view::npos ? 0 : q + 1;
+    }
+    std::size_t q = p;
+    while (q < n) {
+        char d = s[q];
+        if (is_line_space(d) || d == '"' || d == '\'' || d == '=' || d == '<' || d == '>' ||
+            d == '`') {
+            break;
+        }
+        ++q;
+    }
+    return q == p ? 0 : q;
+}
+
+// Open tag at s[p] == '<'; returns its length or 0.
+std::size_t scan_open_tag(std::string_view s, std::size_t p) {
+    std::size_t n = s.size();
+    std::size_t q = p + 1;
+    if (q >= n || !is_ascii_alpha(s[q])) {
+        return 0;
+    }
+    while (q < n && (is_ascii_alnum(s[q]) || s[q] == '-')) {
+        ++q;
+    }
+    while (true) {
+        std::size_t ws = q;
+        while (q < n && is_line_space(s[q])) {
+            ++q;
+        }
+        if (q >= n) {
+            return 0;
+        }
+        if (s[q] == '>') {
+            return q + 1 - p;
+        }
+        if (s[q] == '/' && q + 1 < n && s[q + 1] == '>') {
+            return q + 2 - p;
+        }
+        if (q == ws) {
+            return 0;  // attributes need white space before them
+        }
+        char c = s[q];
+        if (!(is_ascii_alpha(c) || c == '_' || c == ':')) {
+            return 0;
+        }
+        while (q < n &&
+               (is_ascii_alnum(s[q]) || s[q] == '_' || s[q] == '.' || s[q] == ':' || s[q] == '-')) {
+            ++q;
+        }
+        std::size_t after_name = q;
+        while (q < n && is_line_space(s[q])) {
+            ++q;
+        }
+        if (q < n && s[q] == '=') {
+            ++q;
+            while (q < n && is_line_space(s[q])) {
+                ++q;
+            }
+            std::size_t v = scan_attribute_value_end(s, q);
+            if (v == 0) {
+                return 0;
+            }
+            q = v;
+        } else {
+            q = after_name;
+        }
+    }
+}
+
+std::size_t scan_closing_tag(std::string_view s, std::size_t p) {
+    std::size_t n = s.size();
+    std::size_t q = p + 2;
+    if (q >= n || !is_ascii_alpha(s[q])) {
+        return 0;
+    }
+    while (q < n && (is_ascii_alnum(s[q]) || s[q] == '-')) {
+        ++q;
+    }
+    while (q < n && is_line_space(s[q])) {
+        ++q;
+    }
+    if (q < n && s[q] == '>') {
+        return q + 1 - p;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t scan_complete_tag(std::string_view s) {
+    if (s.size() > 1 && s[1] == '/') {
+        return scan_closing_tag(s, 0);
+    }
+    return scan_open_tag(s, 0);
+}
+
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+void append_unescaped(std::string_view text, std::string& out) {
+    std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && text[j] != '\\' && text[j] != '&') {
+            ++j;
+        }
+        out.append(text.substr(i, j - i));
+        if (j >= n) {
+            break;
+        }
+        if (text[j] == '\\') {
+            if (j + 1 < n && is_ascii_punctuation(text[j + 1])) {
+                out.push_back(text[j + 1]);
+                i = j + 2;
+            } else {
+                out.push_back('\\');
+                i = j + 1;
+            }
+        } else {
+            std::size_t len = parse_entity(text, j, &out, nullptr);
+            if (len == 0) {
+                out.push_back('&');
+                i = j + 1;
+            } else {
+                i = j + len;
+            }
+        }
+    }
+}
+
+std::string normalize_label(std::string_view label) {
+    std::string out;
+    out.reserve(label.size());
+    bool pending_space = false;
+    std::size_t i = 0;
+    while (i < label.size()) {
+        auto u = static_cast<unsigned char>(label[i]);
+        if (u < 0x80) {
+            char c = label[i++];
+            if (is_line_space(c)) {
+                pending_space = true;
+                continue;
+            }
+            if (pending_space && !out.empty()) {
+                out.push_back(' ');
+            }
+            pending_space = false;
+            out.push_back(ascii_lower(c));
+            continue;
+        }
+        char32_t c = utf8::decode(label, i);
+        if (unicode::is_space_separator(c)) {
+            pending_space = true;
+            continue;
+        }
+        if (pending_space && !out.empty()) {
+            out.push_back(' ');
+        }
+        pending_space = false;
+        unicode::append_case_fold(c, out);
+    }
+    return out;
+}
+
+std::size_t parse_reference_definition(std::string_view s, ReferenceMap& refs) {
+    std::size_t n = s.size();
+    if (n == 0 || s[0] != '[') {
+        return 0;
+    }
+    std::size_t p;
+    std::string_view label;
+    if (!scan_label(s, 0, p, label) || is_blank(label)) {
+        return 0;
+    }
+    if (p >= n || s[p] != ':') {
+        return 0;
+    }
+    p = skip_space_one_newline(s, p + 1);
+    std::size_t dest_end;
+    std::string_view dest;
+    if (p >= n || !scan_destination(s, p, dest_end, dest)) {
+        return 0;
+    }
+    if (s[p] != '<' && dest.empty()) {
+        return 0;
+    }
+    // Without a title the definition ends with the destination's line.
+    auto line_end_after = [&](std::size_t q) -> std::size_t {
+        while (q < n && is_space_or_tab(s[q])) {
+            ++q;
+        }
+        if (q >= n) {
+            return n;
+        }
+        if (s[q] == '\n') {
+            return q + 1;
+        }
+        return 0;
+    };
+    std::size_t end = 0;
+    std::string_view title;
+    bool has_title = false;
+    std::size_t t = skip_space_one_newline(s, dest_end);
+    if (t > dest_end && t < n) {
+        std::size_t title_end;
+        if (scan_title(s, t, title_end, title, nullptr)) {
+            std::size_t e = line_end_after(title_end);
+            if (e != 0) {
+                end = e;
+                has_title = true;
+            }
+        }
+    }
+    if (!has_title) {
+        end = line_end_after(dest_end);
+        if (end == 0) {
+            return 0;
+        }
+    }
+    std::string key = normalize_label(label);
+    if (refs.find(key) == refs.end()) {
+        Reference ref;
+        append_unescaped(dest, ref.destination);
+        if (has_title) {
+            append_unescaped(title, ref.title);
+        }
+        refs.emplace(std::move(key), std::move(ref));
+    }
+    return end;
+}
+
+// ---- the inline parser ----------------------------------------------------------------------
+
+namespace {
+
+enum class NodeType : std::uint8_t {
+    Text,
+    Code,
+    Html,
+    SoftBreak,
+    HardBreak,
+    Start,
+    End,
+    FootnoteRef,
+    InlineMath,
+    DisplayMath,
+};
+
+struct Node {
+    NodeType type = NodeType::Text;
+    Element element = Element::Emphasis;
+    LinkKind link = LinkKind::Inline;
+    std::string_view text;  // text, or the destination of a link or image
+    std::string_view title;
+    std::int32_t prev = -1;
+    std::int32_t next = -1;
+};
+
+struct Delimiter {
+    std::int32_t node;
+    std::int32_t prev;
+    std::int32_t next;
+    char ch;
+    std::uint32_t original;  // length of the whole run
+    std::uint32_t remaining;
+    bool can_open;
+    bool can_close;
+};
+
+struct Bracket {
+    std::int32_t node;
+    std::int32_t delimiter_bottom;  // last delimiter when the bracket was pushed
+    std::size_t label_start;        // just after "[" or "!["
+    bool image;
+};
+
+constexpr std::string_view left_single = "\xE2\x80\x98";
+constexpr std::string_view right_single = "\xE2\x80\x99";
+constexpr std::string_view left_double = "\xE2\x80\x9C";
+constexpr std::string_view right_double = "\xE2\x80\x9D";
+constexpr std::string_view en_dash = "\xE2\x80\x93";
+constexpr std::string_view em_dash = "\xE2\x80\x94";
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+
+int delimiter_slot(char c) {
+    switch (c) {
+        case '*':
+            return 0;
+        case '_':
+            return 1;
+        case '~':
+            return 2;
+        case '^':
+            return 3;
+        case '\'':
+            return 4;
+        default:
+            return 5;  // '"'
+    }
+}
+
+}  // namespace
+
+struct InlineParser::Impl {
+    const Options& options;
+    const ReferenceMap& refs;
+    std::string_view s;
+    std::vector<Node> nodes;
+    std::int32_t tail = -1;  // last node of the list, not of the vector
+    std::vector<Delimiter> delims;
+    std::vector<Bracket> brackets;
+    std::int32_t last_delim = -1;
+    std::size_t link_floor = 0;  // brackets below this index may no longer open links
+    std::string arena;           // unescaped texts; reserved so views stay valid
+    std::deque<std::string> overflow;
+    std::string scratch;
+    std::size_t text_start = 0;
+    TitleMemo title_memo;
+    // Backtick runs, built on the first backtick: run length -> sorted starts.
+    bool runs_built = false;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> runs;
+    // Searches that failed once fail for every later start too.
+    bool no_comment_close = false;
+    bool no_pi_close = false;
+    bool no_cdata_close = false;
+    bool no_declaration_close = false;
+    std::size_t no_inline_math_from = SIZE_MAX;
+    bool no_display_math_close = false;
+
+    Impl(const Options& o, const ReferenceMap& r) : options(o), refs(r) {}
+
+    std::string_view keep(std::string_view text) {
+        if (arena.size() + text.size() <= arena.capacity()) {
+            std::size_t off = arena.size();
+            arena.append(text);
+            return std::string_view(arena).substr(off, text.size());
+        }
+        overflow.emplace_back(text);
+        return overflow.back();
+    }
+
+    std::int32_t append(Node node) {
+        auto index = static_cast<std::int32_t>(nodes.size());
+        node.prev = tail;
+        node.next = -1;
+        if (tail >= 0) {
+            nodes[static_cast<std::size_t>(tail)].next = index;
+        }
+        nodes.push_back(node);
+        tail = index;
+        return index;
+    }
+
+    // Inserts a node before `before`.
+    std::int32_t insert_before(std::int32_t before, Node node) {
+        auto index = static_cast<std::int32_t>(nodes.size());
+        Node& b = nodes[static_cast<std::size_t>(before)];
+        node.prev = b.prev;
+        node.next = before;
+        std::int32_t prev = b.prev;
+        b.prev = index;
+        nodes.push_back(node);
+        if (prev >= 0) {
+            nodes[static_cast<std::size_t>(prev)].next = index;
+        }
+        return index;
+    }
+
+    std::int32_t insert_after(std::int32_t after, Node node) {
+        auto index = static_cast<std::int32_t>(nodes.size());
+        Node& a = nodes[static_cast<std::size_t>(after)];
+        node.prev = after;
+        node.next = a.next;
+        std::int32_t next = a.next;
+        a.next = index;
+        nodes.push_back(node);
+        if (next >= 0) {
+            nodes[static_cast<std::size_t>(next)].prev = index;
+        } else {
+            tail = index;
+        }
+        return index;
+    }
+
+    void add_text(std::string_view text) {
+        if (!text.empty()) {
+            Node node;
+            node.text = text;
+            append(node);
+        }
+    }
+
+    void flush(std::size_t upto) {
+        if (upto > text_start) {
+            add_text(s.substr(text_start, upto - text_start));
+        }
+        text_start = upto;
+    }
+
+    void remove_delimiter(std::int32_t d) {
+        Delimiter& del = delims[static_cast<std::size_t>(d)];
+        if (del.prev >= 0) {
+            delims[static_cast<std::size_t>(del.prev)].next = del.next;
+        }
+        if (del.next >= 0) {
+            delims[static_cast<std::size_t>(del.next)].prev = del.prev;
+        }
+        if (last_delim == d) {
+            last_delim = del.prev;
+        }
+    }
+
+    void build_runs() {
+        runs_built = true;
+        std::size_t n = s.size();
+        std::size_t i = 0;
+        while (i < n) {
+            std::size_t j = s.find('`', i);
+            if (j == std::string_view::npos) {
+                break;
+            }
+            std::size_t k = j;
+            while (k < n && s[k] == '`') {
+                ++k;
+            }
+            runs[k - j].push_back(j);
+            i = k;
+        }
+    }
+
+    // Code span at pos with a run of `len` backticks. Returns the end or 0.
+    std::size_t try_code_span(std::size_t pos, std::size_t len) {
+        if (!runs_built) {
+            build_runs();
+        }
+        auto it = runs.find(len);
+        if (it == runs.end()) {
+            return 0;
+        }
+        const std::vector<std::size_t>& starts = it->second;
+        auto found = std::lower_bound(starts.begin(), starts.end(), pos + len);
+        if (found == starts.end()) {
+            return 0;
+        }
+        std::size_t close = *found;
+        std::string_view content = s.substr(pos + len, close - pos - len);
+        scratch.clear();
+        bool has_newline = content.find('\n') != std::string_view::npos;
+        std::string_view result = content;
+        if (has_newline) {
+            scratch.assign(content);
+            std::replace(scratch.begin(), scratch.end(), '\n', ' ');
+            result = scratch;
+        }
+        if (result.size() >= 2 && result.front() == ' ' && result.back() == ' ' &&
+            result.find_first_not_of(' ') != std::string_view::npos) {
+            result = result.substr(1, result.size() - 2);
+        }
+        flush(pos);
+        Node node;
+        node.type = NodeType::Code;
+        node.text = has_newline ? keep(result) : result;
+        append(node);
+        text_start = close + len;
+        return close + len;
+    }
+
+    std::size_t try_autolink(std::size_t pos) {
+        std::size_t n = s.size();
+        std::size_t q = pos + 1;
+        // URI autolink
+        if (q < n && is_ascii_alpha(s[q])) {
+            std::size_t r = q + 1;
+            while (r < n && r - q < max_scheme + 1 &&
+                   (is_ascii_alnum(s[r]) || s[r] == '+' || s[r] == '.' || s[r] == '-')) {
+                ++r;
+            }
+            std::size_t scheme_len = r - q;
+            if (r < n && s[r] == ':' && scheme_len >= 2 && scheme_len <= max_scheme) {
+                std::size_t e = r + 1;
+                while (e < n) {
+                    auto u = static_cast<unsigned char>(s[e]);
+                    if (u <= 0x20 || u == 0x7F || s[e] == '<' || s[e] == '>') {
+                        break;
+                    }
+                    ++e;
+                }
+                if (e < n && s[e] == '>') {
+                    emit_autolink(pos, s.substr(q, e - q), LinkKind::Autolink);
+                    return e + 1;
+                }
+            }
+        }
+        // E-mail autolink
+        std::size_t e = q;
+        auto local_char = [](char c) {
+            return is_ascii_alnum(c) ||
+                   std::string_view(".!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
+        };
+        while (e < n && local_char(s[e])) {
+            ++e;
+        }
+        if (e == q || e >= n || s[e] != '@') {
+            return 0;
+        }
+        ++e;
+        while (true) {
+            std::size_t label_start = e;
+            while (e < n && e - label_start < 63 && (is_ascii_alnum(s[e]) || s[e] == '-')) {
+                ++e;
+            }
+            if (e == label_start || s[label_start] == '-' || s[e - 1] == '-') {
+                return 0;
+            }
+            if (e < n && s[e] == '.') {
+                ++e;
+                continue;
+            }
+            break;
+        }
+        if (e < n && s[e] == '>') {
+            emit_autolink(pos, s.substr(q, e - q), LinkKind::Email);
+            return e + 1;
+        }
+        return 0;
+    }
+
+    void emit_autolink(std::size_t pos, std::string_view target, LinkKind kind) {
+        flush(pos);
+        Node start;
+        start.type = NodeType::Start;
+        start.element = Element::Link;
+        start.link = kind;
+        start.text = target;
+        append(start);
+        add_text(target);
+        Node end = start;
+        end.type = NodeType::End;
+        append(end);
+    }
+
+    std::size_t find_from(std::string_view needle, std::size_t from, bool& no_close) {
+        if (no_close) {
+            return std::string_view::npos;
+        }
+        std::size_t f = s.find(needle, from);
+        if (f == std::string_view::npos) {
+            no_close = true;
+        }
+        return f;
+    }
+
+    // Raw HTML at pos == '<'; returns its length or 0.
+    std::size_t scan_html(std::size_t pos) {
+        std::size_t n = s.size();
+        std::size_t q = pos + 1;
+        if (q >= n) {
+            return 0;
+        }
+        char c = s[q];
+        if (c == '/') {
+            return scan_closing_tag(s, pos);
+        }
+        if (c == '?') {
+            std::size_t f = find_from("?>", q + 1, no_pi_close);
+            return f == std::string_view::npos ? 0 : f + 2 - pos;
+        }
+        if (c == '!') {
+            if (s.substr(q, 3) == "!--") {
+                std::size_t body = q + 3;
+                if (s.substr(body, 1) == ">") {
+                    return body + 1 - pos;  // <!-->
+                }
+                if (s.substr(body, 2) == "->") {
+                    return body + 2 - pos;  // <!--->
+                }
+                std::size_t f = find_from("-->", body, no_comment_close);
+                return f == std::string_view::npos ? 0 : f + 3 - pos;
+            }
+            if (s.substr(q, 8) == "![CDATA[") {
+                std::size_t f = find_from("]]>", q + 8, no_cdata_close);
+                return f == std::string_view::npos ? 0 : f + 3 - pos;
+            }
+            if (q + 1 < n && is_ascii_alpha(s[q + 1])) {
+                std::size_t f = find_from(">", q + 2, no_declaration_close);
+                return f == std::string_view::npos ? 0 : f + 1 - pos;
+            }
+            return 0;
+        }
+        return scan_open_tag(s, pos);
+    }
+
+    // Delimiter run of c at pos; pushes the node and delimiter. Returns the run end.
+    std::size_t push_delimiter_run(std::size_t pos, char c) {
+        std::size_t n = s.size();
+        std::size_t end = pos;
+        while (end < n && s[end] == c) {
+            ++end;
+        }
+        std::size_t len = end - pos;
+        bool quote = c == '\'' || c == '"';
+        if (quote) {
+            end = pos + 1;
+            len = 1;
+        }
+        char32_t before = pos == 0 ? U'\n' : decode_before(s, pos);
+        char32_t after = U'\n';
+        if (end < n) {
+            std::size_t j = end;
+            after = utf8::decode(s, j);
+        }
+        bool after_space = is_unicode_whitespace(after);
+        bool after_punct = is_unicode_punctuation(after);
+        bool before_space = is_unicode_whitespace(before);
+        bool before_punct = is_unicode_punctuation(before);
+        bool left = !after_space && (!after_punct || before_space || before_punct);
+        bool right = !before_space && (!before_punct || after_space || after_punct);
+        bool can_open;
+        bool can_close;
+        if (c == '_') {
+            can_open = left && (!right || before_punct);
+            can_close = right && (!left || after_punct);
+        } else if (quote) {
+            can_open = left && !right;
+            can_close = right;
+        } else {
+            can_open = left;
+            can_close = right;
+        }
+        bool usable = true;
+        if (c == '~') {
+            usable = (len == 1 && options.subscript) || (len == 2 && options.strikethrough);
+        } else if (c == '^') {
+            usable = len == 1;
+        }
+        flush(pos);
+        Node node;
+        if (c == '\'') {
+            node.text = right_single;
+        } else if (c == '"') {
+            node.text = left_double;
+        } else {
+            node.text = s.substr(pos, len);
+        }
+        std::int32_t index = append(node);
+        text_start = end;
+        if (usable && (can_open || can_close)) {
+            Delimiter d{index,
+                        last_delim,
+                        -1,
+                        c,
+                        static_cast<std::uint32_t>(len),
+                        static_cast<std::uint32_t>(len),
+                        can_open,
+                        can_close};
+            auto di = static_cast<std::int32_t>(delims.size());
+            delims.push_back(d);
+            if (last_delim >= 0) {
+                delims[static_cast<std::size_t>(last_delim)].next = di;
+            }
+            last_delim = di;
+        }
+        return end;
+    }
+
+    void process_emphasis(std::int32_t bottom) {
+        // openers_bottom[kind][closer can open][original length mod 3]
+        std::array<std::array<std::array<std::int32_t, 3>, 2>, 6> floors;
+        for (auto& a : floors) {
+            for (auto& b : a) {
+                b.fill(bottom);
+            }
+        }
+        std::int32_t closer = bottom >= 0 ? delims[static_cast<std::size_t>(bottom)].next : -1;
+        if (bottom < 0) {
+            // the first delimiter in the list
+            closer = last_delim;
+            while (closer >= 0 && delims[static_cast<std::size_t>(closer)].prev >= 0) {
+                closer = delims[static_cast<std::size_t>(closer)].prev;
+            }
+        }
+        while (closer >= 0) {
+            Delimiter& cl = delims[static_cast<std::size_t>(closer)];
+            if (!cl.can_close) {
+                closer = cl.next;
+                continue;
+            }
+            int slot = delimiter_slot(cl.ch);
+            std::int32_t& floor =
+                floors[static_cast<std::size_t>(slot)][cl.can_open ? 1 : 0][cl.original % 3];
+            std::int32_t opener = cl.prev;
+            bool found = false;
+            while (opener >= 0 && opener != bottom && opener != floor) {
+                const Delimiter& op = delims[static_cast<std::size_t>(opener)];
+                if (op.ch == cl.ch && op.can_open) {
+                    if (cl.ch == '*' || cl.ch == '_') {
+                        bool odd = (cl.can_open || op.can_close) &&
+                                   (op.original + cl.original) % 3 == 0 &&
+                                   !(op.original % 3 == 0 && cl.original % 3 == 0);
+                        if (!odd) {
+                            found = true;
+                            break;
+                        }
+                    } else if (cl.ch == '~' || cl.ch == '^') {
+                        if (op.remaining == cl.remaining) {
+                            found = true;
+                            break;
+                        }
+                    } else {
+                        found = true;
+                        break;
+                    }
+                }
+                opener = op.prev;
+            }
+            if (!found) {
+                std::int32_t next = cl.next;
+                floor = cl.prev;
+                if (!cl.can_open) {
+                    remove_delimiter(closer);
+                }
+                closer = next;
+                continue;
+            }
+            Delimiter& op = delims[static_cast<std::size_t>(opener)];
+            if (cl.ch == '\'' || cl.ch == '"') {
+                nodes[static_cast<std::size_t>(op.node)].text =
+                    cl.ch == '\'' ? left_single : left_double;
+                nodes[static_cast<std::size_t>(cl.node)].text =
+                    cl.ch == '\'' ? right_single : right_double;
+                std::int32_t next = cl.next;
+                remove_delimiter(opener);
+                remove_delimiter(closer);
+                closer = next;
+                continue;
+            }
+            std::uint32_t use;
+            Element element;
+            if (cl.ch == '~') {
+                use = cl.remaining;
+                element = use == 2 ? Element::Strikethrough : Element::Subscript;
+            } else if (cl.ch == '^') {
+                use = 1;
+                element = Element::Superscript;
+            } else {
+                use = (cl.remaining >= 2 && op.remaining >= 2) ? 2 : 1;
+                element = use == 2 ? Element::Strong : Element::Emphasis;
+            }
+            Node& open_node = nodes[static_cast<std::size_t>(op.node)];
+            open_node.text = open_node.text.substr(0, open_node.text.size() - use);
+            Node& close_node = nodes[static_cast<std::size_t>(cl.node)];
+            close_node.text = close_node.text.substr(use);
+            op.remaining -= use;
+            cl.remaining -= use;
+            Node start;
+            start.type = NodeType::Start;
+            start.element = element;
+            insert_after(op.node, start);
+            Node end;
+            end.type = NodeType::End;
+            end.element = element;
+            insert_before(cl.node, end);
+            // Delimiters between opener and closer can no longer match.
+            op.next = closer;
+            cl.prev = opener;
+            if (op.remaining == 0) {
+                remove_delimiter(opener);
+            }
+            if (cl.remaining == 0) {
+                std::int32_t next = cl.next;
+                remove_delimiter(closer);
+                closer = next;
+            }
+        }
+        // Everything above the floor is spent.
+        while (last_delim != bottom && last_delim >= 0) {
+            remove_delimiter(last_delim);
+        }
+    }
+
+    bool lookup(std::string_view label, const Reference*& ref) {
+        if (refs.empty() || label.size() > max_link_label || is_blank(label)) {
+            return false;
+        }
+        auto it = refs.find(normalize_label(label));
+        if (it == refs.end()) {
+            return false;
+        }
+        ref = &it->second;
+        return true;
+    }
+
+    // s[pos] == ']'. Returns the position to continue at.
+    std::size_t close_bracket(std::size_t pos) {
+        if (brackets.empty()) {
+            return pos + 1;
+        }
+        Bracket opener = brackets.back();
+        if (!opener.image && brackets.size() - 1 < link_floor) {
+            brackets.pop_back();
+            link_floor = std::min(link_floor, brackets.size());
+            return pos + 1;
+        }
+        std::size_t n = s.size();
+        std::size_t p = pos + 1;
+        bool matched = false;
+        std::string_view dest;
+        std::string_view title;
+        LinkKind kind = LinkKind::Inline;
+        std::size_t end = p;
+        if (p < n && s[p] == '(') {
+            std::size_t q = p + 1;
+            while (q < n && is_line_space(s[q])) {
+                ++q;
+            }
+            std::string_view raw_dest;
+            std::size_t dest_end = q;
+            bool ok = true;
+            if (q < n && s[q] != ')') {
+                ok = scan_destination(s, q, dest_end, raw_dest);
+            }
+            if (ok) {
+                std::size_t t = dest_end;
+                while (t < n && is_line_space(s[t])) {
+                    ++t;
+                }
+                std::string_view raw_title;
+                std::size_t title_end = t;
+                bool has_title = false;
+                if (t > dest_end && t < n && s[t] != ')') {
+                    has_title = scan_title(s, t, title_end, raw_title, &title_memo);
+                    ok = has_title;
+                }
+                if (ok) {
+                    std::size_t r = title_end;
+                    while (r < n && is_line_space(s[r])) {
+                        ++r;
+                    }
+                    if (r < n && s[r] == ')') {
+                        matched = true;
+                        end = r + 1;
+                        scratch.clear();
+                        append_unescaped(raw_dest, scratch);
+                        dest = keep(scratch);
+                        if (has_title) {
+                            scratch.clear();
+                            append_unescaped(raw_title, scratch);
+                            title = keep(scratch);
+                        }
+                    }
+                }
+            }
+        }
+        if (!matched) {
+            std::string_view label;
+            std::size_t label_end = p;
+            bool have_label = false;
+            bool full = false;
+            if (p < n && s[p] == '[') {
+                std::string_view raw;
+                if (scan_label(s, p, label_end, raw)) {
+                    if (!raw.empty()) {
+                        label = raw;
+                        full = true;
+                    }
+                    have_label = true;
+                }
+            }
+            if (!full) {
+                label = s.substr(opener.label_start, pos - opener.label_start);
+                if (!have_label) {
+                    label_end = p;
+                }
+            }
+            const Reference* ref = nullptr;
+            bool label_ok = full || !contains_unescaped_bracket(label);
+            if (label_ok && lookup(label, ref)) {
+                matched = true;
+                end = label_end;
+                dest = ref->destination;
+                title = ref->title;
+                kind = LinkKind::Reference;
+            }
+        }
+        if (!matched) {
+            brackets.pop_back();
+            link_floor = std::min(link_floor, brackets.size());
+            return pos + 1;
+        }
+        flush(pos);
+        Node& start = nodes[static_cast<std::size_t>(opener.node)];
+        start.type = NodeType::Start;
+        start.element = opener.image ? Element::Image : Element::Link;
+        start.link = kind;
+        start.text = dest;
+        start.title = title;
+        Node close = start;
+        close.type = NodeType::End;
+        append(close);
+        process_emphasis(opener.delimiter_bottom);
+        brackets.pop_back();
+        if (!opener.image) {
+            link_floor = brackets.size();
+        }
+        text_start = end;
+        return end;
+    }
+
+    static bool contains_unescaped_bracket(std::string_view label) {
+        for (std::size_t i = 0; i < label.size(); ++i) {
+            if (label[i] == '\\') {
+                ++i;
+            } else if (label[i] == '[' || label[i] == ']') {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "[^label]" at pos. Returns the end or 0.
+    std::size_t try_footnote_reference(std::size_t pos) {
+        std::size_t end;
+        std::string_view raw;
+        if (!scan_label(s, pos, end, raw) || raw.size() < 2 || raw[0] != '^') {
+            return 0;
+        }
+        std::string_view label = raw.substr(1);
+        if (std::any_of(label.begin(), label.end(), [](char c) { return is_line_space(c); })) {
+            return 0;
+        }
+        flush(pos);
+        Node node;
+        node.type = NodeType::FootnoteRef;
+        node.text = label;
+        append(node);
+        text_start = end;
+        return end;
+    }
+
+    // "[[target]]" or "[[target|text]]" at pos. Returns the end or 0.
+    std::size_t try_wiki_link(std::size_t pos) {
+        std::size_t n = s.size();
+        std::size_t q = pos + 2;
+        std::size_t bar = std::string_view::npos;
+        while (q < n && s[q] != ']' && s[q] != '[' && s[q] != '\n') {
+            if (s[q] == '|' && bar == std::string_view::npos) {
+                bar = q;
+            }
+            ++q;
+        }
+        if (q + 1 >= n || s[q] != ']' || s[q + 1] != ']') {
+            return 0;
+        }
+        std::string_view target =
+            s.substr(pos + 2, (bar == std::string_view::npos ? q : bar) - pos - 2);
+        std::string_view label =
+            bar == std::string_view::npos ? target : s.substr(bar + 1, q - bar - 1);
+        auto trim = [](std::string_view v) {
+            while (!v.empty() && is_space_or_tab(v.front())) {
+                v.remove_prefix(1);
+            }
+            while (!v.empty() && is_space_or_tab(v.back())) {
+                v.remove_suffix(1);
+            }
+            return v;
+        };
+        target = trim(target);
+        label = trim(label);
+        if (target.empty()) {
+            return 0;
+        }
+        if (label.empty()) {
+            label = target;
+        }
+        flush(pos);
+        Node start;
+        start.type = NodeType::Start;
+        start.element = Element::Link;
+        start.link = LinkKind::Wiki;
+        start.text = target;
+        append(start);
+        add_text(label);
+        Node end = start;
+        end.type = NodeType::End;
+        append(end);
+        text_start = q + 2;
+        return q + 2;
+    }
+
+    // "$...$" or "$$...$$" at pos. Returns the end or 0.
+    std::size_t try_math(std::size_t pos) {
+        std::size_t n = s.size();
+        if (pos + 1 < n && s[pos + 1] == '$') {
+            std::size_t f = find_from("$$", pos + 2, no_display_math_close);
+            if (f == std::string_view::npos || f == pos + 2) {
+                return 0;
+            }
+            flush(pos);
+            Node node;
+            node.type = NodeType::DisplayMath;
+            node.text = s.substr(pos + 2, f - pos - 2);
+            append(node);
+            text_start = f + 2;
+            return f + 2;
+        }
+        if (pos + 1 >= n || is_line_space(s[pos + 1]) || pos + 1 >= no_inline_math_from) {
+            return 0;
+        }
+        // The closer is a "$" after a non-space, not escaped and not followed by a digit.
+        std::size_t q = pos + 1;
+        while (true) {
+            q = s.find('$', q);
+            if (q == std::string_view::npos) {
+                no_inline_math_from = pos + 1;
+                return 0;
+            }
+            if (!is_line_space(s[q - 1]) && s[q - 1] != '\\' &&
+                !(q + 1 < n && is_ascii_digit(s[q + 1])) && q > pos + 1) {
+                break;
+            }
+            ++q;
+        }
+        flush(pos);
+        Node node;
+        node.type = NodeType::InlineMath;
+        node.text = s.substr(pos + 1, q - pos - 1);
+        append(node);
+        text_start = q + 1;
+        return q + 1;
+    }
+
+    std::size_t smart_dashes(std::size_t pos) {
+        std::size_t n = s.size();
+        std::size_t end = pos;
+        while (end < n && s[end] == '-') {
+            ++end;
+        }
+        std::size_t len = end - pos;
+        if (len < 2) {
+            return pos + 1;
+        }
+        flush(pos);
+        std::size_t em = 0;
+        std::size_t en = 0;
+        if (len % 3 == 0) {
+            em = len / 3;
+        } else if (len % 2 == 0) {
+            en = len / 2;
+        } else if (len % 3 == 2) {
+            em = (len - 2) / 3;
+            en = 1;
+        } else {
+            em = (len - 4) / 3;
+            en = 2;
+        }
+        for (std::size_t i = 0; i < em; ++i) {
+            add_text(em_dash);
+        }
+        for (std::size_t i = 0; i < en; ++i) {
+            add_text(en_dash);
+        }
+        text_start = end;
+        return end;
+    }
+
+    void run(std::string_view text, EventSink& sink) {
+        s = text;
+        nodes.clear();
+        tail = -1;
+        delims.clear();
+        brackets.clear();
+        last_delim = -1;
+        link_floor = 0;
+        arena.clear();
+        arena.reserve(text.size() + 16);
+        overflow.clear();
+        text_start = 0;
+        title_memo = TitleMemo{};
+        runs_built = false;
+        runs.clear();
+        no_comment_close = no_pi_close = no_cdata_close = no_declaration_close = false;
+        no_inline_math_from = SIZE_MAX;
+        no_display_math_close = false;
+
+        std::array<bool, 256> special{};
+        for (char c : std::string_view("\\`*_[]!<&\n")) {
+            special[static_cast<unsigned char>(c)] = true;
+        }
+        if (options.strikethrough || options.subscript) {
+            special['~'] = true;
+        }
+        if (options.superscript) {
+            special['^'] = true;
+        }
+        if (options.math) {
+            special['$'] = true;
+        }
+        if (options.smart_punctuation) {
+            special['\''] = special['"'] = special['-'] = special['.'] = true;
+        }
+
+        std::size_t n = s.size();
+        std::size_t pos = 0;
+        while (pos < n) {
+            char c = s[pos];
+            if (!special[static_cast<unsigned char>(c)]) {
+                ++pos;
+                continue;
+            }
+            switch (c) {
+                case '\\':
+                    if (pos + 1 < n && s[pos + 1] == '\n') {
+                        flush(pos);
+                        Node node;
+                        node.type = NodeType::HardBreak;
+                        append(node);
+                        pos += 2;
+                        skip_leading_spaces(pos);
+                    } else if (pos + 1 < n && is_ascii_punctuation(s[pos + 1])) {
+                        flush(pos);
+                        text_start = pos + 1;
+                        pos += 2;
+                    } else {
+                        ++pos;
+                    }
+                    break;
+                case '`': {
+                    std::size_t e = pos;
+                    while (e < n && s[e] == '`') {
+                        ++e;
+                    }
+                    std::size_t end = try_code_span(pos, e - pos);
+                    pos = end ? end : e;
+                    break;
+                }
+                case '*':
+                case '_':
+                case '~':
+                case '^':
+                case '\'':
+                case '"':
+                    pos = push_delimiter_run(pos, c);
+                    break;
+                case '[': {
+                    if (options.footnotes && pos + 1 < n && s[pos + 1] == '^') {
+                        if (std::size_t e = try_footnote_reference(pos)) {
+                            pos = e;
+                            break;
+                        }
+                    }
+                    if (options.wiki_links && pos + 1 < n && s[pos + 1] == '[') {
+                        if (std::size_t e = try_wiki_link(pos)) {
+                            pos = e;
+                            break;
+                        }
+                    }
+                    flush(pos);
+                    Node node;
+                    node.text = s.substr(pos, 1);
+                    std::int32_t index = append(node);
+                    brackets.push_back({index, last_delim, pos + 1, false});
+                    text_start = pos + 1;
+                    ++pos;
+                    break;
+                }
+                case '!':
+                    if (pos + 1 < n && s[pos + 1] == '[') {
+                        flush(pos);
+                        Node node;
+                        node.text = s.substr(pos, 2);
+                        std::int32_t index = append(node);
+                        brackets.push_back({index, last_delim, pos + 2, true});
+                        text_start = pos + 2;
+                        pos += 2;
+                    } else {
+                        ++pos;
+                    }
+                    break;
+                case ']':
+                    pos = close_bracket(pos);
+                    break;
+                case '<': {
+                    if (std::size_t e = try_autolink(pos)) {
+                        text_start = e;
+                        pos = e;
+                        break;
+                    }
+                    if (std::size_t len = scan_html(pos)) {
+                        flush(pos);
+                        Node node;
+                        node.type = NodeType::Html;
+                        node.text = s.substr(pos, len);
+                        append(node);
+                        pos += len;
+                        text_start = pos;
+                        break;
+                    }
+                    ++pos;
+                    break;
+                }
+                case '&': {
+                    std::string_view named;
+                    scratch.clear();
+                    std::size_t len = parse_entity(s, pos, &scratch, &named);
+                    if (len) {
+                        flush(pos);
+                        add_text(named.empty() ? keep(scratch) : named);
+                        pos += len;
+                        text_start = pos;
+                    } else {
+                        ++pos;
+                    }
+                    break;
+                }
+                case '\n': {
+                    // Trailing spaces before a line end: two or more make a hard break.
+                    std::size_t sp = pos;
+                    while (sp > text_start && s[sp - 1] == ' ') {
+                        --sp;
+                    }
+                    bool hard = pos - sp >= 2;
+                    flush(sp);
+                    Node node;
+                    node.type = hard ? NodeType::HardBreak : NodeType::SoftBreak;
+                    append(node);
+                    ++pos;
+                    skip_leading_spaces(pos);
+                    break;
+                }
+                case '$': {
+                    std::size_t e = try_math(pos);
+                    pos = e ? e : pos + 1;
+                    break;
+                }
+                case '-':
+                    pos = smart_dashes(pos);
+                    break;
+                case '.':
+                    if (s.substr(pos, 3) == "...") {
+                        flush(pos);
+                        add_text(ellipsis);
+                        pos += 3;
+                        text_start = pos;
+                    } else {
+                        ++pos;
+                    }
+                    break;
+                default:
+                    ++pos;
+                    break;
+            }
+        }
+        flush(n);
+        process_emphasis(-1);
+        emit(sink);
+    }
+
+    void skip_leading_spaces(std::size_t& pos) {
+        while (pos < s.size() && is_space_or_tab(s[pos])) {
+            ++pos;
+        }
+        text_start = pos;
+    }
+
+    void emit(EventSink& sink) {
+        Event event;
+        for (std::int32_t i = nodes.empty() ? -1 : 0; i >= 0;
+             i = nodes[static_cast<std::size_t>(i)].next) {
+            const Node& node = nodes[static_cast<std::size_t>(i)];
+            event = Event{};
+            switch (node.type) {
+                case NodeType::Text:
+                    if (node.text.empty()) {
+                        continue;
+                    }
+                    event.kind = EventKind::Text;
+                    event.text = node.text;
+                    break;
+                case NodeType::Code:
+                    event.kind = EventKind::Code;
+                    event.text = node.text;
+                    break;
+                case NodeType::Html:
+                    event.kind = EventKind::InlineHtml;
+                    event.text = node.text;
+                    break;
+                case NodeType::SoftBreak:
+                    event.kind = EventKind::SoftBreak;
+                    break;
+                case NodeType::HardBreak:
+                    event.kind = EventKind::HardBreak;
+                    break;
+                case NodeType::Start:
+                case NodeType::End:
+                    event.kind = node.type == NodeType::Start ? EventKind::Start : EventKind::End;
+                    event.element = node.element;
+                    event.link = node.link;
+                    event.text = node.text;
+                    event.title = node.title;
+                    break;
+                case NodeType::FootnoteRef:
+                    event.kind = EventKind::FootnoteReference;
+                    event.text = node.text;
+                    break;
+                case NodeType::InlineMath:
+                    event.kind = EventKind::InlineMath;
+                    event.text = node.text;
+                    break;
+                case NodeType::DisplayMath:
+                    event.kind = EventKind::DisplayMath;
+                    event.text = node.text;
+                    break;
+            }
+            sink.on_event(event);
+        }
+    }
+};
+
+InlineParser::InlineParser(const Options& options, const ReferenceMap& refs)
+    : impl_(std::make_unique<Impl>(options, refs)) {}
+
+InlineParser::~InlineParser() = default;
+
+void InlineParser::parse(std::string_view text, EventSink& sink) {
+    impl_->run(text, sink);
+}
+
+}  // namespace render::detail

@@ -1,0 +1,54 @@
+#pragma once
+
+// Internal to the engine: the inline pass and the pieces the block pass shares with it.
+
+#include "render/events.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace render::detail {
+
+// CommonMark caps a link label at 999 characters; longer ones never match.
+constexpr std::size_t max_link_label = 999;
+
+struct Reference {
+    std::string destination;
+    std::string title;
+};
+using ReferenceMap = std::unordered_map<std::string, Reference>;
+
+// Case-folded, inner white space collapsed to one space, trimmed: the key references match on.
+std::string normalize_label(std::string_view label);
+
+// Reads one link reference definition at the start of text. Returns the bytes it covers (with its
+// line end) or 0 when text does not start with one. New labels go into refs; the first one wins.
+std::size_t parse_reference_definition(std::string_view text, ReferenceMap& refs);
+
+// Resolves backslash escapes and entity references into out.
+void append_unescaped(std::string_view text, std::string& out);
+
+bool is_ascii_punctuation(char c);
+
+// Length of the open or closing tag at the start of s (s[0] == '<'), or 0.
+std::size_t scan_complete_tag(std::string_view s);
+
+// One inline pass over a leaf's text; emits the leaf's inline events.
+class InlineParser {
+  public:
+    InlineParser(const Options& options, const ReferenceMap& refs);
+    ~InlineParser();
+    InlineParser(const InlineParser&) = delete;
+    InlineParser& operator=(const InlineParser&) = delete;
+    void parse(std::string_view text, EventSink& sink);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;  // reused across leaves so its buffers keep their capacity
+};
+
+}  // namespace render::detail
