@@ -4,14 +4,17 @@
 // every line of standard input is one web message from the page. At end of input it runs
 // what is queued and exits 0. Without a desktop: no dialog, no caption, and targets the
 // launcher accepts are written to standard error as "open: TARGET" instead of being opened.
+// With the argument --page it prints the page text and exits.
 
 #include "app/desktop.h"
 #include "app/dispatcher.h"
 #include "app/initial_document.h"
 #include "common/json.h"
+#include "ui/page.h"
 #include "webview/bridge_scripts.h"
 #include "webview/webview.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -73,6 +76,12 @@ class HeadlessDesktop : public app::Desktop {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
+    if (std::find(args.begin() + 1, args.end(), "--page") != args.end()) {
+        // The page text alone, for the page tests to load into their own browser.
+        const std::string page = ui::build_page();
+        std::fwrite(page.data(), 1, page.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     // Nothing here runs on another thread, so the wake-up has nothing to wake.
     webview::WebView view(std::make_unique<LineBrowser>(), [] {});
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
             fatal("init initial-file script", done.error());
         }
     }
-    if (auto done = view.browser().navigate_to_string(""); !done) {
+    if (auto done = view.browser().navigate_to_string(ui::build_page()); !done) {
         fatal("navigate_to_string failed", done.error());
     }
 

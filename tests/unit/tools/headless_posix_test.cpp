@@ -37,7 +37,7 @@ class Headless : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::string& input, const std::string& args = "") {
+    Outcome run(const std::string& input, const std::string& args = "", bool json_lines = true) {
         std::ofstream(dir_ / "in", std::ios::binary) << input;
         const std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" +
                                     dir_.string() + "/data' '" QUILLORY_HEADLESS "' " + args +
@@ -46,7 +46,7 @@ class Headless : public ::testing::Test {
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::ifstream out(dir_ / "out", std::ios::binary);
-        for (std::string line; std::getline(out, line);) {
+        for (std::string line; json_lines && std::getline(out, line);) {
             r.lines.push_back(Json::parse(line));
         }
         std::ifstream err(dir_ / "err", std::ios::binary);
@@ -111,6 +111,18 @@ TEST_F(Headless, answers_desktop_methods_as_a_host_without_a_desktop) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_EQ(text.str(), "[js] hello\n");
+}
+
+TEST_F(Headless, page_option_prints_the_page_it_navigates_to) {
+    const Outcome started = run("");
+    ASSERT_EQ(started.lines.size(), 3u);
+    const std::string page = started.lines[2].at("navigate");
+    EXPECT_TRUE(page.ends_with("</html>"));
+    EXPECT_EQ(run("", "--page", false).status, 0);
+    std::ifstream out(dir_ / "out", std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(out)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(printed, page);
 }
 
 TEST_F(Headless, initial_document_is_announced_before_the_page) {
