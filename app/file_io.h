@@ -3,7 +3,6 @@
 // platform (file_io_posix.cpp, file_io_win32.cpp): Windows opens with sharing for read, write
 // and delete so other programs may read or remove the files while the reader runs.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,5 @@ bool write_file(const std::string& path, std::string_view bytes, bool durable);
 bool replace_file(const std::string& from, const std::string& to);
 // Deletes the file; false when it could not.
 bool remove_file(const std::string& path);
-
-// The whole file, or nullopt when it cannot be opened or read (a folder included).
-std::optional<std::string> read_file(const std::string& path);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/data_dir.h"
 #include "app/file_io.h"
+#include "render/read_file.h"
 
 #include <cstdio>
 
@@ -115,11 +116,11 @@ std::string format_recent_files(const std::vector<std::string>& entries) {
 }
 
 std::vector<std::string> load_recent_files() {
-    const std::optional<std::string> bytes = read_file(app_data_file("recentFiles.json"));
+    const auto bytes = render::read_file(app_data_file("recentFiles.json"));
     if (!bytes) {
         return {};
     }
-    return parse_recent_files(*bytes).value_or(std::vector<std::string>{});
+    return parse_recent_files(bytes.value()).value_or(std::vector<std::string>{});
 }
 
 void save_recent_files(const common::Json::array_t* elements) {
