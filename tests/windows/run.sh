@@ -32,3 +32,6 @@ for exe in "${suites[@]}"; do
     echo "$exe"
     wine "$exe" --gtest_brief=1
 done
+
+echo "-- single instance and hand-off"
+tests/windows/handoff.sh

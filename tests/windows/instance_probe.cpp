@@ -1,0 +1,97 @@
+// Drives the single-instance lock and the hand-off pipe from a separate process, so the Wine
+// layer can run first and later instances as real processes:
+//   instance_probe claim            exit 0 for the first instance, 3 for a later one
+//   instance_probe serve            claim, print "first"/"second", then serve hand-offs and
+//                                   print each posted script on its own line
+//   instance_probe send PATH        hand PATH over as a later start does
+//   instance_probe raw TEXT [N]     write TEXT (a "\n" in it becomes a line feed), padded with
+//                                   zero bytes to N bytes, as one message
+//   instance_probe hold MS          connect to the pipe and keep it busy for MS milliseconds
+
+#include "app/instance.h"
+#include "common/wide.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+HANDLE open_pipe() {
+    return CreateFileW(L"\\\\.\\pipe\\TervoQuillory", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc < 2) {
+        return 2;
+    }
+    // Scripts are UTF-8 bytes; text mode would add carriage returns.
+    _setmode(_fileno(stdout), _O_BINARY);
+    const std::wstring mode = argv[1];
+    if (mode == L"claim") {
+        return app::claim_single_instance() == app::InstanceRole::First ? 0 : 3;
+    }
+    if (mode == L"serve") {
+        const bool first = app::claim_single_instance() == app::InstanceRole::First;
+        std::printf("%s\n", first ? "first" : "second");
+        std::fflush(stdout);
+        if (first) {
+            app::serve_handoffs([](std::string script) {
+                std::fwrite(script.data(), 1, script.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            });
+            std::printf("server ended\n");
+        }
+        return 0;
+    }
+    if (mode == L"send" && argc == 3) {
+        app::send_to_running_instance(common::narrow_lossy(argv[2]));
+        return 0;
+    }
+    if (mode == L"raw" && argc >= 3) {
+        const std::string text = common::narrow_lossy(argv[2]);
+        std::string message;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool line_feed = text.compare(i, 2, "\\n") == 0;
+            message.push_back(line_feed ? '\n' : text[i]);
+            i += line_feed ? 1 : 0;
+        }
+        if (argc >= 4) {
+            message.resize(
+                std::max<std::size_t>(message.size(), std::wcstoul(argv[3], nullptr, 10)), '\0');
+        }
+        HANDLE pipe = open_pipe();
+        if (pipe == INVALID_HANDLE_VALUE) {
+            return 4;
+        }
+        DWORD written = 0;
+        const BOOL ok =
+            WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+        CloseHandle(pipe);
+        return ok ? 0 : 5;
+    }
+    if (mode == L"hold" && argc == 3) {
+        HANDLE pipe = open_pipe();
+        if (pipe == INVALID_HANDLE_VALUE) {
+            return 4;
+        }
+        std::printf("holding\n");
+        std::fflush(stdout);
+        Sleep(std::wcstoul(argv[2], nullptr, 10));
+        CloseHandle(pipe);
+        return 0;
+    }
+    return 2;
+}
