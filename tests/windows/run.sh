@@ -23,7 +23,7 @@ wineserver -w
 echo "wineboot -i took $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 echo "-- shared unit suites under wine"
-mapfile -t suites < <(find build/windows/tests/unit -name '*_test.exe' | sort)
+mapfile -t suites < <(find build/windows/tests/unit -name '*_test*.exe' | sort)
 if [ ${#suites[@]} -eq 0 ]; then
     echo "no unit suites were built" >&2
     exit 1

@@ -11,6 +11,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths as the UTF-8 text a hand-off carries (string() would use the Windows code page).
+std::string utf8(const fs::path& p) {
+    const std::u8string text = p.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The open-path script for `file`, its backslashes and quotes escaped as in a JSON string.
+std::string script_for(const std::string& file) {
+    std::string escaped;
+    for (char ch : file) {
+        if (ch == '"' || ch == '\\')
+            escaped += '\\';
+        escaped += ch;
+    }
+    return "window.openPath && window.openPath(\"" + escaped + "\");";
+}
+
 class HandoffTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -26,7 +43,7 @@ class HandoffTest : public ::testing::Test {
     std::string touch(const std::string& name) {
         const fs::path p = dir_ / fs::u8path(name);
         std::ofstream(p) << "# x\n";
-        return p.string();
+        return utf8(p);
     }
 
     fs::path dir_;
@@ -40,16 +57,15 @@ TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {
         std::optional<std::string> script;
     };
     const Case cases[] = {
-        {"plain path", file, "window.openPath && window.openPath(\"" + file + "\");"},
-        {"trailing zero bytes removed", file + std::string(3, '\0'),
-         "window.openPath && window.openPath(\"" + file + "\");"},
+        {"plain path", file, script_for(file)},
+        {"trailing zero bytes removed", file + std::string(3, '\0'), script_for(file)},
         {"trailing line feed kept, so no such file", file + "\n", std::nullopt},
         {"leading space kept, so no such file", " " + file, std::nullopt},
         {"empty", "", std::nullopt},
         {"only zero bytes", std::string(4, '\0'), std::nullopt},
         {"zero byte inside the text", file + std::string(1, '\0') + "x", std::nullopt},
-        {"missing file", (dir_ / "missing.md").string(), std::nullopt},
-        {"folder", (dir_ / "folder.md").string(), std::nullopt},
+        {"missing file", utf8(dir_ / "missing.md"), std::nullopt},
+        {"folder", utf8(dir_ / "folder.md"), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,15 +75,12 @@ TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {
 
 TEST_F(HandoffTest, path_travels_as_a_json_string) {
     const std::string file = touch("it's \"q\" back\\slash Tiếng.md");
+    if (!fs::is_regular_file(fs::u8path(file))) {
+        GTEST_SKIP() << "quotes and backslashes cannot be part of a file name here";
+    }
     const auto script = app::handoff_script(file);
     ASSERT_TRUE(script.has_value());
-    std::string escaped;
-    for (char ch : file) {
-        if (ch == '"' || ch == '\\')
-            escaped += '\\';
-        escaped += ch;
-    }
-    EXPECT_EQ(*script, "window.openPath && window.openPath(\"" + escaped + "\");");
+    EXPECT_EQ(*script, script_for(file));
 }
 
 TEST_F(HandoffTest, invalid_utf8_is_replaced_before_the_file_check) {
@@ -75,8 +88,8 @@ TEST_F(HandoffTest, invalid_utf8_is_replaced_before_the_file_check) {
     const std::string file = touch(
         "a\xEF\xBF\xBD"
         "b.md");
-    const std::string sent = (dir_ / "a").string() + "\xC3" + "b.md";
-    EXPECT_EQ(app::handoff_script(sent), "window.openPath && window.openPath(\"" + file + "\");");
+    const std::string sent = utf8(dir_ / "a") + "\xC3" + "b.md";
+    EXPECT_EQ(app::handoff_script(sent), script_for(file));
 }
 
 TEST_F(HandoffTest, relative_text_resolves_here_and_stays_relative) {
