@@ -26,7 +26,8 @@ TEST(DocumentLink, opens_only_existing_markdown_files_relative_to_the_document) 
         std::optional<std::string> target;
     };
     const Case cases[] = {
-        {"sub folder, any case", doc, "sub/b.MARKDOWN", (root / "docs/sub/b.MARKDOWN").string()},
+        {"sub folder, any case", doc, "sub/b.MARKDOWN",
+         (root / "docs" / "sub" / "b.MARKDOWN").string()},
         {"climb out of the folder", doc, "../top.md", (root / "top.md").string()},
         {"missing file", doc, "missing.md", std::nullopt},
         {"not markdown", doc, "c.txt", std::nullopt},
@@ -44,7 +45,7 @@ TEST(DocumentLink, opens_only_existing_markdown_files_relative_to_the_document) 
     const fs::path before = fs::current_path();
     fs::current_path(root);
     EXPECT_EQ(app::resolve_document_link("docs/a.md", "sub/b.MARKDOWN"),
-              (root / "docs/sub/b.MARKDOWN").string());
+              (root / "docs" / "sub" / "b.MARKDOWN").string());
     fs::current_path(before);
     fs::remove_all(root);
 }
