@@ -490,23 +490,19 @@
       }
     });
     overlay.querySelectorAll('.copy-btn').forEach(function (button) {
-      var restore = null;
+      // A second click while "Copied" shows must not make "Copied" the text to put back.
+      var original = '';
+      var pending = 0;
       button.addEventListener('click', function () {
         copyText(button.getAttribute('data-copy') || '').then(function () {
-          // A second click while "Copied" shows must not make "Copied" the text to restore.
-          if (restore === null) {
-            var original = button.textContent;
-            restore = function () {
-              button.textContent = original;
-              restore = null;
-            };
+          if (pending === 0) {
+            original = button.textContent;
           }
-          var pending = restore;
+          pending++;
           button.textContent = t('about.copied');
           setTimeout(function () {
-            if (restore === pending) {
-              pending();
-            }
+            button.textContent = original;
+            pending--;
           }, COPIED_MS);
         });
       });

@@ -1,0 +1,256 @@
+// Showing documents: contents, counts, links, failures and hostile markup, through the real
+// host's loader.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { hasDocumentLoader, launchBrowser, ORIGIN, Reader, sleep } from './harness.mjs';
+
+const skip = hasDocumentLoader() ? false : 'the host has no document loader yet';
+
+let browser;
+before(async () => {
+  if (!skip) browser = await launchBrowser();
+});
+after(() => browser && browser.close());
+
+async function withReader(options, body) {
+  const r = await Reader.open(browser, options);
+  try {
+    await r.booted();
+    await body(r);
+    assert.deepEqual(r.errors, [], 'page errors');
+  } finally {
+    await r.close();
+  }
+}
+
+const GUIDE = `# Guide
+
+Intro words here.
+
+## Installation
+
+Run the installer.
+
+### Details
+
+Fine print.
+`;
+
+function view(page) {
+  return page.evaluate(() => ({
+    headingIds: [...document.querySelectorAll('#content :is(h1,h2,h3,h4,h5,h6)')].map((h) => h.id),
+    toc: [...document.querySelectorAll('#toc a')].map((a) =>
+      [a.textContent, a.getAttribute('href'), a.style.paddingLeft]),
+    tocEmpty: getComputedStyle(document.getElementById('tocEmpty')).display,
+    headings: document.getElementById('statusHeadings').textContent,
+    words: document.getElementById('statusWords').textContent,
+    docName: document.getElementById('docName').textContent,
+    docPath: document.getElementById('docName').title,
+    title: document.title,
+    article: getComputedStyle(document.getElementById('content')).display,
+    emptyState: getComputedStyle(document.getElementById('emptyState')).display,
+  }));
+}
+
+describe('showing a document', { skip }, () => {
+  test('a start with a document shows it and saves it in front of the stored list', () =>
+    withReader({ args: ['guide.md'], files: { 'guide.md': GUIDE }, recent: ['/a.md', 'guide.md', '/b.md'] },
+      async (r) => {
+        await r.until(() => document.getElementById('docName').textContent === 'guide.md');
+        const seen = await view(r.page);
+        assert.deepEqual(seen.toc, [
+          ['Guide', '#guide', '8px'], ['Installation', '#installation', '22px'], ['Details', '#details', '36px'],
+        ]);
+        assert.deepEqual(seen.headingIds, ['guide', 'installation', 'details']);
+        assert.equal(seen.headings, '3 headings');
+        assert.match(seen.words, /^\d+ words$/);
+        assert.notEqual(seen.words, '0 words');
+        assert.equal(seen.tocEmpty, 'none');
+        assert.deepEqual([seen.docPath, seen.title], ['guide.md', 'guide.md \u2014 Tervo Quillory']);
+        assert.deepEqual([seen.article, seen.emptyState], ['block', 'none']);
+        await r.untilCall('setTitle');
+        assert.deepEqual(r.calls('setTitle'), [['setTitle', 'guide.md \u2014 Tervo Quillory']]);
+        // The stored list was read before the document was added.
+        const saved = r.calls('saveRecentFiles');
+        assert.deepEqual(saved.at(-1), ['saveRecentFiles', ['guide.md', '/a.md', '/b.md']]);
+        await r.close();
+        assert.deepEqual(JSON.parse(r.readData('recentFiles.json') ?? '[]'), ['guide.md', '/a.md', '/b.md']);
+        const log = r.logLines();
+        assert.ok(log.includes('[js] boot start INITIAL=guide.md'), log.join('\n'));
+        assert.ok(log.includes('[js] openPath start guide.md'), log.join('\n'));
+        assert.ok(log.some((l) => /^\[js\] readPath ok html\.len=[1-9]\d*$/.test(l)), log.join('\n'));
+      }));
+
+  test('the contents filter ignores case; no match shows the empty message', () =>
+    withReader({ files: { 'guide.md': GUIDE, 'one.md': '# Only\n\ntext\n' } }, async (r) => {
+      await r.show('guide.md');
+      const filterCases = [
+        { text: 'INSTALL', toc: ['Installation'], empty: 'none' },
+        { text: 'zzz', toc: [], empty: 'block' },
+        { text: '', toc: ['Guide', 'Installation', 'Details'], empty: 'none' },
+      ];
+      for (const c of filterCases) {
+        await r.page.fill('#tocFilter', c.text);
+        const seen = await view(r.page);
+        assert.deepEqual(seen.toc.map((e) => e[0]), c.toc, c.text);
+        assert.equal(seen.tocEmpty, c.empty, c.text);
+        assert.equal(seen.headings, '3 headings', 'counts ignore the filter');
+      }
+      await r.page.fill('#tocFilter', 'zzz');
+      await r.show('one.md');
+      const one = await view(r.page);
+      assert.deepEqual([one.headings, one.toc.length, await r.page.inputValue('#tocFilter')],
+        ['1 headings', 1, '']);
+      await r.show('guide.md');
+      assert.deepEqual(r.calls('saveRecentFiles').at(-1)[1], ['guide.md', 'one.md']);
+    }));
+
+  test('a raw HTML heading keeps the ids the writer gave', () =>
+    withReader({ files: { 'raw.md': '# Alpha\n\n<h2 id="mine">Raw</h2>\n\n## Beta\n' } }, async (r) => {
+      await r.show('raw.md');
+      const seen = await view(r.page);
+      assert.deepEqual(seen.toc.map((e) => e[1]), ['#alpha', '#beta']);
+      assert.deepEqual(seen.headingIds, ['', 'mine', '']);
+    }));
+
+  test('the scroll spy marks the heading entering the top band', () => {
+    const long = Array.from({ length: 8 }, (_, i) => `## Part ${i + 1}\n\n${'Words go here. '.repeat(120)}\n`).join('\n');
+    return withReader({ files: { 'long.md': long } }, async (r) => {
+      await r.show('long.md');
+      const active = () => r.page.evaluate(() => [...document.querySelectorAll('#toc a.active')].map((a) => a.textContent));
+      for (const n of [5, 2]) {
+        await r.page.evaluate((id) => {
+          const wrap = document.querySelector('.content-wrap');
+          const h = document.getElementById(id);
+          wrap.scrollTop += h.getBoundingClientRect().top - wrap.getBoundingClientRect().top - wrap.clientHeight * 0.15;
+        }, `part-${n}`);
+        await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, `Part ${n}`,
+          `Part ${n} marked`);
+        assert.deepEqual(await active(), [`Part ${n}`]);
+      }
+      // Clicking a contents entry scrolls its heading to the top of the document area.
+      await r.page.click('#toc a[href="#part-7"]');
+      await r.until(() => {
+        const wrap = document.querySelector('.content-wrap');
+        const top = document.getElementById('part-7').getBoundingClientRect().top - wrap.getBoundingClientRect().top;
+        return Math.abs(top - 16) < 3;
+      }, undefined, 'Part 7 scrolled to the top');
+      assert.equal(r.page.url(), ORIGIN);
+    });
+  });
+});
+
+describe('links in a document', { skip }, () => {
+  const doc = `# Links
+
+<a id="spaced" href="https://Example.com/Some Page?q=A B">spaced</a>
+<a id="caps" href="HTTP://EXAMPLE.COM/">caps</a>
+<a id="plain" href="https://example.com/ok">plain</a>
+<a id="hash" href="#install">to install</a>
+<a id="bare" href="#">bare</a>
+
+${'Filler words. '.repeat(400)}
+
+<p id="install">Install here.</p>
+`;
+  test('web links go to the launcher as written; # links scroll; nothing navigates', () =>
+    withReader({ files: { 'links.md': doc } }, async (r) => {
+      await r.show('links.md');
+      const attrs = await r.page.$eval('#spaced', (a) => [a.target, a.rel]);
+      assert.deepEqual(attrs, ['_blank', 'noopener']);
+      for (const id of ['spaced', 'caps', 'plain']) await r.page.click('#' + id);
+      await r.untilCall('openExternal', 3);
+      assert.deepEqual(r.calls('openExternal'), [
+        ['openExternal', 'https://Example.com/Some Page?q=A B'],
+        ['openExternal', 'HTTP://EXAMPLE.COM/'],
+        ['openExternal', 'https://example.com/ok'],
+      ]);
+      assert.equal(r.context.pages().length, 1, 'no window opened');
+
+      const scrollTop = () => r.page.evaluate(() => document.querySelector('.content-wrap').scrollTop);
+      await r.page.click('#bare');
+      await sleep(200);
+      assert.equal(await scrollTop(), 0);
+      await r.page.click('#hash');
+      await r.until(() => document.querySelector('.content-wrap').scrollTop > 500, undefined, 'scrolled');
+      assert.equal(r.page.url(), ORIGIN);
+      await r.close();
+      // The launcher takes lower-case web prefixes only.
+      assert.ok(r.stderr.includes('open: https://example.com/ok'), r.stderr.join('\n'));
+      assert.ok(!r.stderr.some((l) => l.includes('EXAMPLE.COM')), r.stderr.join('\n'));
+    }));
+});
+
+describe('a file that cannot be read', { skip }, () => {
+  test('shows a notice and keeps the name, title and recent list', () =>
+    withReader({ files: { 'guide.md': GUIDE } }, async (r) => {
+      await r.show('guide.md');
+      const saves = r.calls('saveRecentFiles').length;
+      await r.show('missing.md');
+      const seen = await view(r.page);
+      assert.deepEqual(
+        [seen.headings, seen.words, seen.toc, seen.tocEmpty, seen.docName, seen.title, seen.article],
+        ['0 headings', '0 words', [], 'block', 'guide.md', 'guide.md \u2014 Tervo Quillory', 'block']);
+      assert.equal(await r.text('#content'), 'This file could not be opened.');
+      assert.equal(r.calls('saveRecentFiles').length, saves);
+      await r.page.selectOption('#langSelect', 'vi');
+      assert.equal(await r.text('#content'), 'Không thể mở tệp này.');
+    }));
+});
+
+describe('hostile documents', { skip }, () => {
+  // Each payload would mark the page and call the host if any of it ran.
+  const JS = "window.__pwned=1;hostCallback('log','PWNED');" +
+    "window.chrome.webview.postMessage({id:999,method:'hostCallback',params:['log','PWNED']})";
+  const attr = JS.replace(/"/g, '&quot;');
+  const cases = [
+    { name: 'script element', html: `<script>${JS}</script>` },
+    { name: 'image error handler', html: `<img src="x" onerror="${attr}">` },
+    { name: 'javascript link', html: `<a id="go" href="javascript:${attr}">go</a>`, click: '#go' },
+    { name: 'javascript link in capitals with spaces', html: `<a id="go" href=" JAVASCRIPT:${attr}">go</a>`, click: '#go' },
+    { name: 'data link', html: `<a id="go" href="data:text/html,&lt;script&gt;${attr}&lt;/script&gt;">go</a>`, click: '#go' },
+    { name: 'svg script and animation', html: `<svg><script>${JS}</script><animate onbegin="${attr}" attributeName="x" dur="1s"/></svg>` },
+    { name: 'svg javascript link', html: `<svg width="80" height="30"><a id="go" xlink:href="javascript:${attr}"><text x="5" y="20">go</text></a></svg>`, click: '#go' },
+    { name: 'mathml mutation', html: `<math><mtext><table><mglyph><style><img src=x onerror="${attr}">` },
+    { name: 'noscript mutation', html: `<noscript><p title="</noscript><img src=x onerror=${attr}>">` },
+    { name: 'iframe srcdoc', html: `<iframe srcdoc="&lt;script&gt;parent.${attr}&lt;/script&gt;"></iframe>` },
+    { name: 'object and embed', html: `<object data="javascript:${attr}"></object><embed src="javascript:${attr}">` },
+    { name: 'meta refresh', html: '<meta http-equiv="refresh" content="0;url=http://evil.test/">' },
+    { name: 'base', html: '<base href="http://evil.test/"><img src="pic.png">' },
+    { name: 'form', html: `<form action="javascript:${attr}"><button id="go">go</button></form>`, click: '#go' },
+    { name: 'focus and toggle handlers', html: `<input autofocus onfocus="${attr}"><details open ontoggle="${attr}"><summary>s</summary></details>` },
+    { name: 'clobbering names', html: '<img name="getElementById"><a id="__tocObs"></a><form name="createElement"></form><img id="hostCallback">' },
+  ];
+  const FORBIDDEN = 'script, iframe, frame, object, embed, form, base, meta, [onerror], [onfocus], [ontoggle], [onbegin]';
+
+  test('run none of their code and keep the rest of the markup', () => {
+    const files = {};
+    cases.forEach((c, i) => (files[`h${i}.md`] = `# Case ${i}\n\n${c.html}\n\nAfter the payload.\n`));
+    return withReader({ files }, async (r) => {
+      for (const [i, c] of cases.entries()) {
+        await r.show(`h${i}.md`);
+        if (c.click) {
+          const link = r.page.locator('#content ' + c.click);
+          if (await link.count()) await link.first().click({ force: true });
+        }
+        await sleep(150);
+        const seen = await r.page.evaluate((forbidden) => ({
+          pwned: window.__pwned,
+          left: [...document.querySelectorAll('#content')].flatMap((a) => [...a.querySelectorAll(forbidden)]).map((e) => e.outerHTML),
+          after: document.getElementById('content').textContent.includes('After the payload.'),
+          heading: document.querySelector('#toc a')?.textContent,
+        }), FORBIDDEN);
+        assert.deepEqual(seen, { pwned: undefined, left: [], after: true, heading: `Case ${i}` }, c.name);
+        assert.equal(r.page.url(), ORIGIN, c.name);
+      }
+      await sleep(300);
+      assert.deepEqual(r.calls().filter((p) => JSON.stringify(p).includes('PWNED')), []);
+      assert.deepEqual(r.sent.filter((m) => m.method !== 'hostCallback' || m.id === 999), []);
+      assert.deepEqual(r.requests.filter((u) => u.includes('evil.test')), []);
+      // The page still works after all of them.
+      await r.page.click('#btnTheme');
+      assert.equal(await r.page.evaluate(() => document.body.dataset.theme), 'dark');
+    });
+  });
+});

@@ -1,0 +1,237 @@
+// Runs the real reader page in Debian's Chromium against the real host: quillory-headless speaks
+// the browser's side of the bridge as JSON lines, and this harness plays that browser.
+//   host stdout {"init": s}     -> an init script of the page (before the page's own script)
+//   host stdout {"navigate": h} -> the page, served from a fixed origin so local storage works
+//   host stdout {"eval": s}     -> run in the page, in order
+//   window.chrome.webview.postMessage(obj) -> one JSON line on the host's stdin
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const HEADLESS =
+  process.env.QUILLORY_HEADLESS || path.join(ROOT, 'build/release/tools/quillory-headless');
+export const ORIGIN = 'http://quillory.test/';
+export const SHOTS = process.env.QUILLORY_SHOTS || path.join(ROOT, 'build/ui-screenshots');
+
+const CHROMIUM_FLAGS = [
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+function chromiumPath() {
+  if (process.env.QUILLORY_CHROMIUM) return process.env.QUILLORY_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    if (dir && fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('chromium not found on PATH (Debian package "chromium"); or set QUILLORY_CHROMIUM');
+}
+
+// Playwright gives every launch a fresh temporary profile (--user-data-dir) and adds --headless.
+export function launchBrowser() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_FLAGS });
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Whether the host's readPath renders documents yet (the loader may land after the page).
+let loaderProbe = null;
+export function hasDocumentLoader() {
+  if (loaderProbe === null) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-probe-'));
+    fs.writeFileSync(path.join(dir, 'probe.md'), '# Probe\n');
+    const run = spawnSync(HEADLESS, [], {
+      cwd: dir,
+      input: JSON.stringify({ id: 1, method: 'hostCallback', params: ['readPath', 'probe.md'] }) + '\n',
+      env: { ...process.env, HOME: dir, XDG_DATA_HOME: dir },
+      encoding: 'utf8',
+      timeout: 10000,
+    });
+    fs.rmSync(dir, { recursive: true, force: true });
+    loaderProbe = /<h1[^>]*>Probe<\/h1>/.test(run.stdout || '');
+  }
+  return loaderProbe;
+}
+
+export class Reader {
+  // files: {relative path: text} written into the host's working folder before it starts.
+  // recent: a list stored as recentFiles.json before the start. storage: local storage values.
+  static async open(browser, { args = [], files = {}, recent, storage, viewport } = {}) {
+    const r = new Reader();
+    r.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-ui-'));
+    r.dataDir = path.join(r.dir, 'data', 'tervo-quillory');
+    fs.mkdirSync(path.join(r.dir, 'home'));
+    fs.mkdirSync(r.dataDir, { recursive: true });
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(r.dir, name)), { recursive: true });
+      fs.writeFileSync(path.join(r.dir, name), text);
+    }
+    if (recent) {
+      fs.writeFileSync(path.join(r.dataDir, 'recentFiles.json'), JSON.stringify(recent, null, 2));
+    }
+
+    r.context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 } });
+    r.page = await r.context.newPage();
+    r.page.on('pageerror', (e) => r.errors.push(e.message));
+    r.page.on('console', (m) => {
+      if (m.type() === 'error') r.consoleErrors.push(m.text());
+    });
+
+    r.child = spawn(HEADLESS, args, {
+      cwd: r.dir,
+      env: { ...process.env, HOME: path.join(r.dir, 'home'), XDG_DATA_HOME: path.join(r.dir, 'data') },
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
+    r.exited = new Promise((resolve) => r.child.on('exit', (code) => resolve(code)));
+    r.child.stdin.on('error', () => {});
+    createInterface({ input: r.child.stderr }).on('line', (line) => r.stderr.push(line));
+
+    let navigate;
+    const navigated = new Promise((resolve) => (navigate = resolve));
+    const inits = [];
+    // Every eval waits for the page to load and for the evals before it.
+    let loaded;
+    let evals = new Promise((resolve) => (loaded = resolve));
+    createInterface({ input: r.child.stdout }).on('line', (line) => {
+      let op;
+      try {
+        op = JSON.parse(line);
+      } catch {
+        r.errors.push('host printed a line that is not JSON: ' + line.slice(0, 200));
+        return;
+      }
+      if (typeof op.init === 'string') {
+        inits.push(op.init);
+      } else if (typeof op.navigate === 'string') {
+        navigate(op.navigate || (process.env.DEVPAGE && fs.readFileSync(process.env.DEVPAGE,'utf8')));
+      } else if (typeof op.eval === 'string') {
+        evals = evals.then(() => r.page.evaluate(op.eval)).catch((e) => r.errors.push(String(e)));
+      }
+    });
+
+    const html = await Promise.race([
+      navigated,
+      r.exited.then((code) => {
+        throw new Error(`quillory-headless exited (${code}) before navigating: ${r.stderr.join('\n')}`);
+      }),
+    ]);
+    r.html = html;
+
+    await r.context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url === ORIGIN) {
+        return route.fulfill({ body: html, contentType: 'text/html; charset=utf-8' });
+      }
+      r.requests.push(url);
+      return route.abort();
+    });
+    await r.page.exposeFunction('__quilloryDeliver', (json) => {
+      r.sent.push(JSON.parse(json));
+      r.child.stdin.write(json + '\n');
+    });
+    // What the browser itself offers the page: WebView2 serialises the posted object as JSON.
+    await r.page.addInitScript(() => {
+      const deliver = window.__quilloryDeliver;
+      window.chrome = window.chrome || {};
+      window.chrome.webview = { postMessage: (message) => deliver(JSON.stringify(message)) };
+    });
+    if (storage) {
+      await r.page.addInitScript((values) => {
+        for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
+      }, storage);
+    }
+    for (const script of inits) await r.page.addInitScript({ content: script });
+    await r.page.goto(ORIGIN);
+    loaded();
+    return r;
+  }
+
+  constructor() {
+    this.sent = [];
+    this.stderr = [];
+    this.errors = [];
+    this.consoleErrors = [];
+    this.requests = [];
+  }
+
+  // Every hostCallback call's arguments, in order.
+  calls(method) {
+    const all = this.sent.filter((m) => m.method === 'hostCallback').map((m) => m.params);
+    return method ? all.filter((p) => p[0] === method) : all;
+  }
+
+  // Polls a page function until it returns a truthy value.
+  async until(fn, arg, what = String(fn), timeout = 5000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const value = await this.page.evaluate(fn, arg);
+      if (value) return value;
+      if (Date.now() > end) throw new Error('timed out waiting for: ' + what);
+      await sleep(20);
+    }
+  }
+
+  async untilCall(method, count = 1) {
+    const end = Date.now() + 5000;
+    while (this.calls(method).length < count) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${count} ${method} call(s)`);
+      await sleep(20);
+    }
+    return this.calls(method);
+  }
+
+  // Waits until the page has booted: the recent list has been asked for and rendered.
+  async booted() {
+    await this.untilCall('getRecentFiles');
+    await this.until(() => document.querySelector('#recentList').childElementCount > 0, undefined,
+      'recent list rendered');
+  }
+
+  text(selector) {
+    return this.page.evaluate((s) => document.querySelector(s).textContent, selector);
+  }
+
+  readData(name) {
+    const file = path.join(this.dataDir, name);
+    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
+  }
+
+  logLines() {
+    return (this.readData('debug.log') || '').split('\n').filter(Boolean);
+  }
+
+  // The host drains what it has queued when its input ends, then exits.
+  async close() {
+    if (this.closing) return this.closing;
+    this.closing = this.shutdown();
+    return this.closing;
+  }
+
+  async shutdown() {
+    this.child.stdin.end();
+    const code = await Promise.race([this.exited, sleep(5000).then(() => 'timeout')]);
+    if (code === 'timeout') this.child.kill('SIGKILL');
+    await this.context.close();
+    fs.rmSync(this.dir, { recursive: true, force: true });
+    return code;
+  }
+}
+
+// Opens a document the way the host's hand-off does and waits until the page has shown it.
+Reader.prototype.show = async function (docPath) {
+  const before = this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
+  await this.page.evaluate((p) => window.openPath(p), docPath);
+  const end = Date.now() + 5000;
+  while (this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length <= before) {
+    if (Date.now() > end) throw new Error('document not shown: ' + docPath);
+    await sleep(20);
+  }
+};
