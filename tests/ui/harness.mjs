@@ -111,7 +111,7 @@ export class Reader {
       if (typeof op.init === 'string') {
         inits.push(op.init);
       } else if (typeof op.navigate === 'string') {
-        navigate(op.navigate || (process.env.DEVPAGE && fs.readFileSync(process.env.DEVPAGE,'utf8')));
+        navigate(op.navigate);
       } else if (typeof op.eval === 'string') {
         evals = evals.then(() => r.page.evaluate(op.eval)).catch((e) => r.errors.push(String(e)));
       }
