@@ -54,6 +54,7 @@ struct Block {
     BlockType type = BlockType::Document;
     bool open = true;
     bool last_line_blank = false;
+    bool child_ends_blank = false;  // set when a list or item closes
     bool fenced = false;
     bool tight = true;
     bool ordered = false;
@@ -331,6 +332,8 @@ class Parser {
     int indent_ = 0;
     bool blank_ = false;
     bool unmatched_closed_ = false;
+    std::size_t break_fail_at_ = 0;
+    char break_fail_char_ = 0;
     // Scratch space reused for every leaf.
     std::string leaf_;
     std::vector<std::string_view> cells_;
@@ -514,6 +517,9 @@ class Parser {
         Block& b = at(i);
         b.open = false;
         tip_ = b.parent;
+        if (is_list_like(b.type)) {
+            b.child_ends_blank = b.last_child >= 0 && ends_with_blank_line(b.last_child);
+        }
         switch (b.type) {
             case BlockType::Paragraph:
                 take_reference_definitions(i);
@@ -540,20 +546,16 @@ class Parser {
         }
     }
 
+    static bool is_list_like(BlockType t) {
+        return t == BlockType::List || t == BlockType::Item || t == BlockType::DefinitionList ||
+               t == BlockType::Definition;
+    }
+
+    // Whether a block ends with a blank line, looking into lists and items through the value
+    // cached when they closed, so deep nesting costs one step per block.
     bool ends_with_blank_line(std::int32_t i) {
-        while (i >= 0) {
-            const Block& b = at(i);
-            if (b.last_line_blank) {
-                return true;
-            }
-            if (b.type == BlockType::List || b.type == BlockType::Item ||
-                b.type == BlockType::DefinitionList || b.type == BlockType::Definition) {
-                i = b.last_child;
-            } else {
-                return false;
-            }
-        }
-        return false;
+        const Block& b = at(i);
+        return b.last_line_blank || (is_list_like(b.type) && b.child_ends_blank);
     }
 
     bool compute_tight(std::int32_t list) {
@@ -722,6 +724,7 @@ class Parser {
         column_ = 0;
         partial_tab_ = false;
         unmatched_closed_ = false;
+        break_fail_at_ = 0;
 
         std::int32_t container = 0;
         bool all_matched = true;
@@ -931,11 +934,19 @@ class Parser {
 
     bool is_thematic_break(std::string_view rest) {
         char c = rest[0];
+        // Markers nested on one line ("- - - a") would rescan the rest of the line at every
+        // level: a failed scan is remembered for the rest of the line.
+        if (next_nonspace_ < break_fail_at_ && c == break_fail_char_) {
+            return false;
+        }
         int count = 0;
-        for (char d : rest) {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            char d = rest[i];
             if (d == c) {
                 ++count;
             } else if (!is_space_or_tab(d)) {
+                break_fail_at_ = next_nonspace_ + i;
+                break_fail_char_ = c;
                 return false;
             }
         }
