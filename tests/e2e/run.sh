@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# End-to-end tests: the real reader and its real web view under a virtual display, each case
+# with its own HOME, data folder and runtime folder.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bin=build/release/app/quillory
+if [ ! -x "$bin" ]; then
+    echo "e2e: $bin is missing; build the release preset first" >&2
+    exit 1
+fi
+
+# Xvfb picks a free display number and reports it on the given descriptor.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.05
+done
+if [ ! -s "$display_file" ]; then
+    echo "e2e: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$display_file")"
+# Software rendering: the virtual display has no GPU.
+export LIBGL_ALWAYS_SOFTWARE=1
+
+node --test --test-concurrency=2 tests/e2e/
