@@ -35,3 +35,6 @@ done
 
 echo "-- single instance and hand-off"
 tests/windows/handoff.sh
+
+echo "-- Open With registration"
+tests/windows/register.sh

@@ -1,0 +1,41 @@
+// The Windows common open dialog for one Markdown file, owned by the reader's window.
+
+#include "common/wide.h"
+#include "shell/open_dialog.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <vector>
+
+namespace shell {
+namespace {
+
+constexpr DWORD path_buffer_units = 4096;
+
+}  // namespace
+
+std::optional<std::string> pick_markdown_file(void* owner) {
+    // Pairs of display text and pattern, each zero-terminated, and one more zero at the end.
+    static constexpr wchar_t filter[] = L"Markdown\0*.md;*.markdown\0All files\0*.*\0";
+    static constexpr wchar_t title[] = L"Open Markdown file";
+    std::vector<wchar_t> path(path_buffer_units, L'\0');
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = static_cast<HWND>(owner);
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = path_buffer_units;
+    dialog.lpstrTitle = title;
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    // A dialog that fails (a path too long for the buffer included) counts as cancelled.
+    if (!GetOpenFileNameW(&dialog)) {
+        return std::nullopt;
+    }
+    const std::wstring_view chosen(path.data());
+    // A name holding an unpaired surrogate has no UTF-8 form: the empty text, not "nothing".
+    return common::narrow_strict(chosen).value_or(std::string());
+}
+
+}  // namespace shell

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Open With registration against Wine's registry: the real reg.exe of the prefix writes, and
+# `reg query` reads back. Expects WINEPREFIX to be prepared and the windows preset built.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/windows/lib.sh"
+probe="$root/build/windows/tests/windows/register_probe.exe"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/Program Files"
+spaced="$work/Program Files/Tervo Reader.exe"
+cp "$probe" "$spaced"
+cp "$probe" "$work/locked.exe"
+# Key security lives in the running wineserver only: start one that stays for the whole script.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p
+
+classes='HKCU\Software\Classes'
+# The data of one value as `reg query` shows it ("" for an empty one).
+value() {  # value KEY [NAME]
+    local line
+    if [ $# -eq 2 ]; then
+        line=$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | grep -F "    $2    REG_SZ" || true)
+    else
+        line=$(wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -F "REG_SZ" || true)
+    fi
+    [ -n "$line" ] || { echo "<missing>"; return; }
+    line=${line#*REG_SZ}
+    line=${line#    }
+    # A key the script created itself has no default value yet.
+    [ "$line" != "(value not set)" ] || { echo "<missing>"; return; }
+    printf '%s\n' "$line"
+}
+dump() {  # all seven values for program file NAME, one per line
+    local app="$classes\\Applications\\$1"
+    value "$classes\\TervoQuillory.Document"
+    value "$classes\\TervoQuillory.Document\\DefaultIcon"
+    value "$classes\\TervoQuillory.Document\\shell\\open\\command"
+    value "$app"
+    value "$app\\shell\\open\\command"
+    value "$app\\SupportedTypes" .md
+    value "$app\\SupportedTypes" .markdown
+}
+
+exe=$(winpath "$spaced")
+expected=$(printf '%s\n' "Markdown Document (Tervo Quillory)" "$exe,0" "\"$exe\" \"%1\"" \
+    "Tervo Quillory" "\"$exe\" \"%1\"" "" "")
+check "registration answers ok" '{"ok":true}' "$(wine "$spaced" | tr -d '\r')"
+first=$(dump "Tervo Reader.exe")
+check "all seven values, the path with spaces quoted in both open commands" "$expected" "$first"
+wine "$spaced" >/dev/null
+check "registering again leaves the same values" "$first" "$(dump "Tervo Reader.exe")"
+
+# The application key of the second program refuses writes: writes 1 to 3 happen (the ProgID
+# now names the second program), 4 fails with the tool's text, 5 to 7 are never tried.
+wine "$work/locked.exe" lock 'Software\Classes\Applications\locked.exe'
+answer=$(wine "$work/locked.exe" | tr -d '\r')
+locked=$(winpath "$work/locked.exe")
+check "a refused write answers ok false with a reason" yes \
+    "$(printf '%s' "$answer" | grep -q '^{"ok":false,"reason":"..*"}$' && echo yes || echo no)"
+echo "     reason: $answer"
+check "writes before the refused one stay, later ones are not attempted" \
+    "$(printf '%s\n' "Markdown Document (Tervo Quillory)" "$locked,0" "\"$locked\" \"%1\"" \
+        "<missing>" "<missing>" "<missing>" "<missing>")" \
+    "$(dump locked.exe)"
+
+wineserver -k
+[ "$failures" -eq 0 ]
