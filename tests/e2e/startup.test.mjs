@@ -62,11 +62,14 @@ test('a second start hands its document over and ends at once', async () => {
   }
 });
 
-test('closing the window ends the program with status 0', async () => {
+test('the window opens centred on the work area and closing it ends with status 0', async () => {
   const box = makeSandbox('close');
   try {
     const { run, session, end } = await startDriven(box, []);
     await waitForLog(box, bootLine);
+    // The virtual screen is 1280 x 1024 with no panels: 1100 wide (the lower bound), 84% high.
+    const rect = await session.send('GET', '/window/rect');
+    assert.deepEqual(rect, { x: 90, y: 82, width: 1100, height: 860 });
     await session.closeWindow().catch(() => {});
     assert.equal(await withTimeout(run.exited, 10000, 'exit after close'), 0);
     await end();

@@ -1,0 +1,81 @@
+#include "shell/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A desktop whose only web and mail handler is a script that writes down its arguments.
+class LauncherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("quillory-launch-" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data" / "applications");
+        fs::create_directories(root_ / "config");
+        const fs::path script = root_ / "handler.sh";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                              << (root_ / "args.tmp").string() << "\"\nmv \""
+                              << (root_ / "args.tmp").string() << "\" \""
+                              << (root_ / "args").string() << "\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        std::ofstream(root_ / "data" / "applications" / "recorder.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;"
+               "x-scheme-handler/mailto;\n";
+        std::ofstream(root_ / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n"
+               "x-scheme-handler/https=recorder.desktop\nx-scheme-handler/"
+               "mailto=recorder.desktop\n";
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root_ / "config").c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // What the handler received, one argument a line; "" when it did not run in time.
+    std::string received(int tries = 200) {
+        for (int i = 0; i < tries && !fs::exists(root_ / "args"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        std::ifstream in(root_ / "args");
+        std::stringstream text;
+        text << in.rdbuf();
+        fs::remove(root_ / "args");
+        return text.str();
+    }
+
+    fs::path root_;
+};
+
+TEST_F(LauncherTest, target_reaches_the_handler_as_one_argument_exactly) {
+    const std::string target = "https://example.com/a b?x=1&y=^2%20\"q\"<t>'s';$(touch " +
+                               (root_ / "pwned").string() + ")";
+    ASSERT_TRUE(shell::launch_accepted_target(target));
+    EXPECT_EQ(received(), target + "\n");
+    EXPECT_FALSE(fs::exists(root_ / "pwned"));
+
+    ASSERT_TRUE(shell::launch_accepted_target("mailto:"));
+    EXPECT_EQ(received(), "mailto:\n");
+}
+
+TEST_F(LauncherTest, refuses_what_it_cannot_hand_over) {
+    EXPECT_FALSE(shell::launch_accepted_target(std::string("https://a.example\0file:///etc", 29)));
+    // No settings page but the default-applications one has a counterpart on this desktop.
+    EXPECT_FALSE(shell::launch_accepted_target("ms-settings:display"));
+    EXPECT_EQ(received(20), "");
+}
+
+}  // namespace
