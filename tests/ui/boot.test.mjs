@@ -15,7 +15,7 @@ async function withReader(options, body) {
     assert.deepEqual(r.errors, [], 'page errors');
     assert.deepEqual(r.requests, [], 'the page loaded something from outside');
   } finally {
-    await r.close();
+    await r.dispose();
   }
 }
 

@@ -15,7 +15,7 @@ async function withReader(options, body) {
     await body(r);
     assert.deepEqual(r.errors, [], 'page errors');
   } finally {
-    await r.close();
+    await r.dispose();
   }
 }
 

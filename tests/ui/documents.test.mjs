@@ -20,7 +20,7 @@ async function withReader(options, body) {
     await body(r);
     assert.deepEqual(r.errors, [], 'page errors');
   } finally {
-    await r.close();
+    await r.dispose();
   }
 }
 
@@ -141,6 +141,37 @@ describe('showing a document', { skip }, () => {
   });
 });
 
+describe('recent documents', { skip }, () => {
+  test('the list keeps ten, newest first, once each; its entries open their document', () => {
+    const files = {};
+    for (let i = 1; i <= 11; i++) files[`d${i}.md`] = `# Doc ${i}\n`;
+    return withReader({ files }, async (r) => {
+      for (let i = 1; i <= 11; i++) await r.show(`d${i}.md`);
+      await r.show('d5.md');
+      const want = ['d5.md', 'd11.md', 'd10.md', 'd9.md', 'd8.md', 'd7.md', 'd6.md', 'd4.md', 'd3.md', 'd2.md'];
+      assert.deepEqual(r.calls('saveRecentFiles').at(-1)[1], want);
+      const menu = await r.page.$$eval('#recentMenu a', (a) => a.map((x) => x.title));
+      assert.deepEqual(menu, want);
+
+      await r.page.click('#btnRecent');
+      await r.page.click('#recentMenu a[title="d9.md"]');
+      await r.until(() => document.querySelector('#content h1')?.textContent === 'Doc 9', undefined, 'Doc 9 shown');
+      assert.equal(await r.page.evaluate(() => document.getElementById('recentMenu').hidden), false,
+        'choosing an entry leaves the menu open');
+      assert.equal(r.calls('saveRecentFiles').at(-1)[1][0], 'd9.md');
+      await r.close();
+      assert.deepEqual(JSON.parse(r.readData('recentFiles.json')).slice(0, 2), ['d9.md', 'd5.md']);
+    });
+  });
+
+  test('an entry of the empty state opens its document', () =>
+    withReader({ files: { 'a.md': '# From the list\n' }, recent: ['a.md'] }, async (r) => {
+      await r.page.click('#recentList .recent-item');
+      await r.until(() => document.querySelector('#content h1')?.textContent === 'From the list');
+      assert.equal(await r.page.evaluate(() => getComputedStyle(document.getElementById('emptyState')).display), 'none');
+    }));
+});
+
 describe('links in a document', { skip }, () => {
   const doc = `# Links
 
@@ -212,7 +243,7 @@ describe('hostile documents', { skip }, () => {
     { name: 'data link', html: `<a id="go" href="data:text/html,&lt;script&gt;${attr}&lt;/script&gt;">go</a>`, click: '#go' },
     { name: 'svg script and animation', html: `<svg><script>${JS}</script><animate onbegin="${attr}" attributeName="x" dur="1s"/></svg>` },
     { name: 'svg javascript link', html: `<svg width="80" height="30"><a id="go" xlink:href="javascript:${attr}"><text x="5" y="20">go</text></a></svg>`, click: '#go' },
-    { name: 'mathml mutation', html: `<math><mtext><table><mglyph><style><img src=x onerror="${attr}">` },
+    { name: 'mathml mutation', html: '<math><mtext><table><mglyph><style><!--</style><img title="--&gt;&lt;/mglyph&gt;&lt;img src=1 onerror=window.__pwned=1&gt;"></mglyph></table></mtext></math>' },
     { name: 'noscript mutation', html: `<noscript><p title="</noscript><img src=x onerror=${attr}>">` },
     { name: 'iframe srcdoc', html: `<iframe srcdoc="&lt;script&gt;parent.${attr}&lt;/script&gt;"></iframe>` },
     { name: 'object and embed', html: `<object data="javascript:${attr}"></object><embed src="javascript:${attr}">` },

@@ -90,7 +90,8 @@ export class Reader {
       env: { ...process.env, HOME: path.join(r.dir, 'home'), XDG_DATA_HOME: path.join(r.dir, 'data') },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
-    r.exited = new Promise((resolve) => r.child.on('exit', (code) => resolve(code)));
+    // 'close' comes after the host's output has been read to its end.
+    r.exited = new Promise((resolve) => r.child.on('close', (code) => resolve(code)));
     r.child.stdin.on('error', () => {});
     createInterface({ input: r.child.stderr }).on('line', (line) => r.stderr.push(line));
 
@@ -99,7 +100,7 @@ export class Reader {
     const inits = [];
     // Every eval waits for the page to load and for the evals before it.
     let loaded;
-    let evals = new Promise((resolve) => (loaded = resolve));
+    r.evals = new Promise((resolve) => (loaded = resolve));
     createInterface({ input: r.child.stdout }).on('line', (line) => {
       let op;
       try {
@@ -113,7 +114,7 @@ export class Reader {
       } else if (typeof op.navigate === 'string') {
         navigate(op.navigate);
       } else if (typeof op.eval === 'string') {
-        evals = evals.then(() => r.page.evaluate(op.eval)).catch((e) => r.errors.push(String(e)));
+        r.evals = r.evals.then(() => r.page.evaluate(op.eval)).catch((e) => r.errors.push(String(e)));
       }
     });
 
@@ -208,7 +209,7 @@ export class Reader {
     return (this.readData('debug.log') || '').split('\n').filter(Boolean);
   }
 
-  // The host drains what it has queued when its input ends, then exits.
+  // The host drains what it has queued when its input ends, then exits; its files stay readable.
   async close() {
     if (this.closing) return this.closing;
     this.closing = this.shutdown();
@@ -219,9 +220,16 @@ export class Reader {
     this.child.stdin.end();
     const code = await Promise.race([this.exited, sleep(5000).then(() => 'timeout')]);
     if (code === 'timeout') this.child.kill('SIGKILL');
+    // The host's last answers still reach the page before it goes.
+    await Promise.race([this.evals, sleep(5000)]);
     await this.context.close();
-    fs.rmSync(this.dir, { recursive: true, force: true });
     return code;
+  }
+
+  // Closes, then removes the temporary folders.
+  async dispose() {
+    await this.close();
+    fs.rmSync(this.dir, { recursive: true, force: true });
   }
 }
 

@@ -82,9 +82,11 @@ test('sample document in both themes at 1280x800 and 800x600', { skip }, async (
         assert.ok(Math.abs(layout.tableWidth - (layout.columnWidth - padding)) < 1, 'table spans the column');
         const name = `sample-${theme}-${viewport.width}x${viewport.height}.png`;
         await r.page.screenshot({ path: path.join(SHOTS, name) });
+        await r.page.evaluate(() => document.getElementById('code-and-tables').scrollIntoView());
+        await r.page.screenshot({ path: path.join(SHOTS, name.replace('.png', '-tables.png')) });
         assert.deepEqual(r.errors, []);
       } finally {
-        await r.close();
+        await r.dispose();
       }
     }
   }
@@ -97,6 +99,6 @@ test('sample document in both themes at 1280x800 and 800x600', { skip }, async (
     await r.until(() => !document.getElementById('aboutOverlay').hidden);
     await r.page.screenshot({ path: path.join(SHOTS, 'about-light-1280x800.png') });
   } finally {
-    await r.close();
+    await r.dispose();
   }
 });
