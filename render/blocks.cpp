@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +59,14 @@ struct Block {
     bool fenced = false;
     bool tight = true;
     bool ordered = false;
-    char marker = 0;         // list bullet or ordered delimiter; fence character
-    std::uint8_t level = 0;  // heading level; HTML block kind 1 to 7
-    int fence_length = 0;
-    int fence_indent = 0;
-    int content_indent = 0;   // columns a continuation line must be indented by
+    char marker = 0;                  // list bullet or ordered delimiter; fence character
+    std::uint8_t level = 0;           // heading level; HTML block kind 1 to 7
+    std::uint8_t fence_indent = 0;    // 0 to 3
+    std::uint8_t content_indent = 0;  // columns a continuation line needs; at most 17
+    AlertKind alert = AlertKind::None;
+    std::uint32_t fence_length = 0;
     std::uint32_t start = 1;  // ordered list start
-    std::size_t start_line = 0;
+    std::uint32_t start_line = 0;
     std::int32_t parent = -1;
     std::int32_t first_child = -1;
     std::int32_t last_child = -1;
@@ -75,7 +77,6 @@ struct Block {
     std::uint32_t align_begin = 0;
     std::uint32_t align_count = 0;
     std::string_view info;  // fenced code info string, footnote label
-    AlertKind alert = AlertKind::None;
 };
 
 bool is_space_or_tab(char c) {
@@ -288,16 +289,27 @@ class Parser {
 
     void run(std::string_view source) {
         source = strip_metadata(source);
-        blocks_.reserve(64);
-        lines_.reserve(source.size() / 32 + 16);
+        // One line adds at most one leaf line and, outside nesting on one line, about one block:
+        // sizing both by the line count avoids regrowing them (pages never touched cost nothing).
+        std::size_t line_count = 1;
+        for (const char* p = source.data(); (p = static_cast<const char*>(std::memchr(
+                                                 p, '\n', source.data() + source.size() - p)));
+             ++p) {
+            ++line_count;
+        }
+        blocks_.reserve(line_count + 16);
+        lines_.reserve(line_count);
         blocks_.push_back(Block{});
         tip_ = 0;
         std::size_t pos = 0;
         std::size_t n = source.size();
         while (pos < n) {
-            std::size_t end = pos;
-            while (end < n && source[end] != '\n' && source[end] != '\r') {
-                ++end;
+            const char* nl =
+                static_cast<const char*>(std::memchr(source.data() + pos, '\n', n - pos));
+            std::size_t end = nl ? static_cast<std::size_t>(nl - source.data()) : n;
+            // A lone CR also ends a line.
+            if (const void* cr = std::memchr(source.data() + pos, '\r', end - pos)) {
+                end = static_cast<std::size_t>(static_cast<const char*>(cr) - source.data());
             }
             process_line(source.substr(pos, end - pos));
             if (end < n && source[end] == '\r' && end + 1 < n && source[end + 1] == '\n') {
@@ -323,7 +335,7 @@ class Parser {
     std::int32_t tip_ = 0;
     // Current line state.
     std::string_view line_;
-    std::size_t line_number_ = 0;
+    std::uint32_t line_number_ = 0;
     std::size_t offset_ = 0;
     int column_ = 0;
     bool partial_tab_ = false;
@@ -685,8 +697,7 @@ class Parser {
                         while (e < line_.size() && line_[e] == b.marker) {
                             ++e;
                         }
-                        if (static_cast<int>(e - next_nonspace_) >= b.fence_length &&
-                            is_blank(line_.substr(e))) {
+                        if (e - next_nonspace_ >= b.fence_length && is_blank(line_.substr(e))) {
                             finalize(i);
                             return Match::LineDone;
                         }
@@ -926,8 +937,8 @@ class Parser {
         Block& cb = at(b);
         cb.fenced = true;
         cb.marker = c;
-        cb.fence_length = static_cast<int>(len);
-        cb.fence_indent = indent_;
+        cb.fence_length = static_cast<std::uint32_t>(len);
+        cb.fence_indent = static_cast<std::uint8_t>(indent_);
         cb.info = info;
         return true;
     }
@@ -1072,7 +1083,7 @@ class Parser {
             advance_to_nonspace();
         }
         std::int32_t d = add_block(list, BlockType::Definition);
-        at(d).content_indent = column_ - base;
+        at(d).content_indent = static_cast<std::uint8_t>(column_ - base);
         return true;
     }
 
@@ -1174,7 +1185,7 @@ class Parser {
             at(list).start = number;
         }
         std::int32_t item = add_block(list, BlockType::Item);
-        at(item).content_indent = marker_offset + padding;
+        at(item).content_indent = static_cast<std::uint8_t>(marker_offset + padding);
         return item;
     }
 

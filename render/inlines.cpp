@@ -641,7 +641,25 @@ struct InlineParser::Impl {
     std::size_t no_inline_math_from = SIZE_MAX;
     bool no_display_math_close = false;
 
-    Impl(const Options& o, const ReferenceMap& r) : options(o), refs(r) {}
+    std::array<bool, 256> special{};  // bytes that may start something; the rest is plain text
+
+    Impl(const Options& o, const ReferenceMap& r) : options(o), refs(r) {
+        for (char c : std::string_view("\\`*_[]!<&\n")) {
+            special[static_cast<unsigned char>(c)] = true;
+        }
+        if (options.strikethrough || options.subscript) {
+            special['~'] = true;
+        }
+        if (options.superscript) {
+            special['^'] = true;
+        }
+        if (options.math) {
+            special['$'] = true;
+        }
+        if (options.smart_punctuation) {
+            special['\''] = special['"'] = special['-'] = special['.'] = true;
+        }
+    }
 
     std::string_view keep(std::string_view text) {
         if (arena.size() + text.size() <= arena.capacity()) {
@@ -1387,31 +1405,18 @@ struct InlineParser::Impl {
         link_floor = 0;
         arena.clear();
         arena.reserve(text.size() + 16);
-        overflow.clear();
+        if (!overflow.empty()) {
+            overflow.clear();
+        }
         text_start = 0;
         title_memo = TitleMemo{};
-        runs_built = false;
-        runs.clear();
+        if (runs_built) {
+            runs.clear();
+            runs_built = false;
+        }
         no_comment_close = no_pi_close = no_cdata_close = no_declaration_close = false;
         no_inline_math_from = SIZE_MAX;
         no_display_math_close = false;
-
-        std::array<bool, 256> special{};
-        for (char c : std::string_view("\\`*_[]!<&\n")) {
-            special[static_cast<unsigned char>(c)] = true;
-        }
-        if (options.strikethrough || options.subscript) {
-            special['~'] = true;
-        }
-        if (options.superscript) {
-            special['^'] = true;
-        }
-        if (options.math) {
-            special['$'] = true;
-        }
-        if (options.smart_punctuation) {
-            special['\''] = special['"'] = special['-'] = special['.'] = true;
-        }
 
         std::size_t n = s.size();
         std::size_t pos = 0;

@@ -1,14 +1,13 @@
 // quillory-render: renders one Markdown file from the command line.
 //   quillory-render [--html] [--commonmark] FILE     (FILE "-" reads standard input)
 
+#include "render/events.h"
+#include "render/html_writer.h"
 #include "render/markdown.h"
+#include "render/read_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,25 +49,57 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& err
     return args;
 }
 
-std::optional<std::string> read_input(const std::string& path) {
-    if (path == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        if (std::cin.bad()) {
-            return std::nullopt;
+// Standard input is read in large blocks until it ends.
+std::optional<std::string> read_stream(std::FILE* f) {
+    std::string text;
+    constexpr std::size_t block = 1 << 16;
+    std::size_t used = 0;
+    while (true) {
+        text.resize(used + block);
+        std::size_t got = std::fread(text.data() + used, 1, block, f);
+        used += got;
+        if (got < block) {
+            break;
         }
-        return std::move(s).str();
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    bool failed = std::ferror(f) != 0;
+    text.resize(used);
+    if (failed) {
         return std::nullopt;
     }
     return text;
 }
+
+std::optional<std::string> read_input(const std::string& path) {
+    if (path == "-") {
+        return read_stream(stdin);
+    }
+    auto text = render::read_file(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::move(*text);
+}
+
+// Writes the HTML to standard output as it is made, so a large document never sits in memory
+// twice. The last byte stays in the buffer: the writer looks at it to decide on line feeds.
+class StreamingHtml : public render::EventSink {
+  public:
+    StreamingHtml() : writer_(buffer_) { buffer_.reserve(flush_at + 4096); }
+    void on_event(const render::Event& event) override {
+        writer_.on_event(event);
+        if (buffer_.size() >= flush_at) {
+            std::fwrite(buffer_.data(), 1, buffer_.size() - 1, stdout);
+            buffer_.erase(0, buffer_.size() - 1);
+        }
+    }
+    void finish() { std::fwrite(buffer_.data(), 1, buffer_.size(), stdout); }
+
+  private:
+    static constexpr std::size_t flush_at = 1 << 16;
+    std::string buffer_;
+    render::HtmlWriter writer_;
+};
 
 }  // namespace
 
@@ -86,7 +117,8 @@ int main(int argc, char** argv) {
     }
     render::Options options =
         args->commonmark ? render::Options::commonmark() : render::Options::reader();
-    std::string html = render::markdown_to_html(*text, options);
-    std::fwrite(html.data(), 1, html.size(), stdout);
-    return 0;
+    StreamingHtml html;
+    render::parse(*text, options, html);
+    html.finish();
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
