@@ -38,3 +38,12 @@ tests/windows/handoff.sh
 
 echo "-- Open With registration"
 tests/windows/register.sh
+
+# A 1920x1040 virtual screen: the placement test expects that work area.
+screen=(xvfb-run -a -s "-screen 0 1920x1040x24")
+
+echo "-- Windows-only suite"
+"${screen[@]}" wine build/windows/tests/windows/windows_host_tests.exe --gtest_brief=1
+
+echo "-- start-up without the browser runtime"
+tests/windows/startup.sh "${screen[@]}"

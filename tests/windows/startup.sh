@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# quillory.exe under Wine, where no WebView2 runtime or loader exists: start-up takes the
+# failure path. Arguments: the command that provides a display (e.g. xvfb-run -a ...).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/windows/lib.sh"
+exe="$root/build/windows/app/quillory.exe"
+
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+log="$WINEPREFIX/drive_c/users/$user/AppData/Local/Tervo Quillory/debug.log"
+mkdir -p "$(dirname "$log")"
+printf '[js] an older line\n[js] another\n' > "$log"
+
+set +e
+"$@" wine "$exe" 2> "$WINEPREFIX/stderr.txt"
+status=$?
+set -e
+check "exit status without the browser runtime" 1 "$status"
+check "debug.log holds exactly one line" 1 "$(wc -l < "$log")"
+check "the line is the creation failure" yes \
+    "$(grep -q '^webview create failed: WebView2Error(WindowsError(Error { code: HRESULT(0x' "$log" && echo yes || echo no)"
+check "the same text went to standard error" "$(cat "$log")" \
+    "$(grep -a '^webview create failed: ' "$WINEPREFIX/stderr.txt" | tr -d '\r')"
+echo "     $(cat "$log")"
+
+# A second start while a first instance holds the mutex ends at once with status 0.
+wine "$root/build/windows/tests/windows/instance_probe.exe" serve > "$WINEPREFIX/holder.txt" &
+holder=$!
+wait_for_line "$WINEPREFIX/holder.txt" '^first'
+set +e
+"$@" wine "$exe" notes.md
+status=$?
+set -e
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+check "a second start ends with status 0" 0 "$status"
+
+[ "$failures" -eq 0 ]

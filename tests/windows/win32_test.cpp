@@ -1,0 +1,163 @@
+// Windows-only behaviour, run under Wine: the data folder from the real environment, the
+// writers' sharing and replace, the placement through the real monitor calls, and the icon
+// group built into quillory.exe.
+
+#include "app/data_dir.h"
+#include "app/file_io.h"
+#include "common/wide.h"
+#include "render/read_file.h"
+#include "webview/window_win32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> read(const std::string& path) {
+    auto bytes = render::read_file(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return *bytes;
+}
+
+// Sets or (with nullopt) removes an environment variable for the test, restoring it after.
+class ScopedEnv {
+  public:
+    ScopedEnv(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
+        wchar_t buffer[32768];
+        const DWORD length = GetEnvironmentVariableW(name, buffer, 32768);
+        if (length > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+            old_ = std::wstring(buffer, length);
+        }
+        SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+    }
+    ~ScopedEnv() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+
+  private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+TEST(DataFolder, follows_local_app_data_then_app_data_then_the_current_folder) {
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> local, roaming;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"local app data", L"C:\\Users\\t\\AppData\\Local", L"C:\\R",
+         "C:\\Users\\t\\AppData\\Local\\Tervo Quillory"},
+        {"trailing backslash not doubled", L"C:\\L\\", std::nullopt, "C:\\L\\Tervo Quillory"},
+        {"unset local falls to app data", std::nullopt, L"C:\\R", "C:\\R\\Tervo Quillory"},
+        {"unpaired surrogate falls to app data", std::wstring(L"C:\\x") + wchar_t(0xD800), L"C:\\R",
+         "C:\\R\\Tervo Quillory"},
+        {"neither set", std::nullopt, std::nullopt, ".\\Tervo Quillory"},
+        {"non-ASCII value", L"C:\\Người dùng", std::nullopt, "C:\\Người dùng\\Tervo Quillory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv local(L"LOCALAPPDATA", c.local);
+        ScopedEnv roaming(L"APPDATA", c.roaming);
+        EXPECT_EQ(app::app_data_dir(), c.folder);
+        EXPECT_EQ(app::app_data_file("debug.log"), c.folder + "\\debug.log");
+    }
+}
+
+class DataFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        dir_ =
+            common::narrow_lossy(temp) + "quillory-files-" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(app::create_data_dir(dir_ + "\\nested"));
+    }
+    void TearDown() override {
+        for (const char* name : {"\\nested\\log.txt", "\\a.json", "\\b.json"}) {
+            DeleteFileW(common::widen(dir_ + name).c_str());
+        }
+        RemoveDirectoryW(common::widen(dir_ + "\\nested").c_str());
+        RemoveDirectoryW(common::widen(dir_).c_str());
+    }
+    std::string dir_;
+};
+
+TEST_F(DataFiles, appends_while_another_program_holds_the_file_and_lets_it_be_deleted) {
+    const std::string log = dir_ + "\\nested\\log.txt";
+    ASSERT_TRUE(app::append_file(log, "[js] a\n"));
+    // Another program reading and writing the log, sharing as editors and tailers do.
+    HANDLE other = CreateFileW(common::widen(log).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(app::append_file(log, "[js] b\n"));
+    CloseHandle(other);
+    EXPECT_EQ(read(log), "[js] a\n[js] b\n");
+
+    // While the writer has the file open, another program may delete it.
+    EXPECT_TRUE(app::write_file(log, "x", false));
+    EXPECT_TRUE(app::remove_file(log));
+    EXPECT_EQ(read(log), std::nullopt);
+}
+
+TEST_F(DataFiles, replace_swaps_in_the_new_file_whole) {
+    const std::string target = dir_ + "\\a.json", staged = dir_ + "\\b.json";
+    ASSERT_TRUE(app::write_file(target, "[\"old\"]", true));
+    ASSERT_TRUE(app::write_file(staged, "[\"new\"]", true));
+    EXPECT_TRUE(app::replace_file(staged, target));
+    EXPECT_EQ(read(target), "[\"new\"]");
+    EXPECT_EQ(read(staged), std::nullopt);
+    EXPECT_FALSE(app::replace_file(staged, target));  // nothing left to move
+}
+
+// The layer runs this under a 1920x1040 virtual screen at 96 DPI.
+TEST(Placement, centres_on_the_cursor_monitor_work_area) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info));
+    ASSERT_EQ(info.rcWork.right - info.rcWork.left, 1920);
+    ASSERT_EQ(info.rcWork.bottom - info.rcWork.top, 1040);
+    SetCursorPos(10, 10);
+    EXPECT_EQ(webview::cursor_monitor_placement(), (webview::Placement{326, 83, 1267, 873}));
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+    BYTE width, height, colors, reserved;
+    WORD planes, bits;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+TEST(ProgramIcon, group_one_holds_nine_sizes_at_32_bits) {
+    HMODULE exe = LoadLibraryExW(common::widen(QUILLORY_EXE).c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+    ASSERT_NE(data, nullptr);
+    const WORD count = *reinterpret_cast<const WORD*>(data + 4);
+    ASSERT_EQ(count, 9);
+    const auto* entries = reinterpret_cast<const IconGroupEntry*>(data + 6);
+    std::string sizes;
+    for (WORD i = 0; i < count; ++i) {
+        sizes += std::to_string(entries[i].width == 0 ? 256 : entries[i].width) + " ";
+        EXPECT_EQ(entries[i].bits, 32);
+    }
+    EXPECT_EQ(sizes, "16 20 24 32 40 48 64 128 256 ");
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        EXPECT_NE(icon, nullptr) << size;
+    }
+    FreeLibrary(exe);
+}
+
+}  // namespace

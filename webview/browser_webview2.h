@@ -1,0 +1,59 @@
+#pragma once
+// The WebView2 browser behind the bridge. Used by window_win32.cpp only.
+
+#include "webview/browser.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace webview {
+
+namespace wv2 {
+struct ICoreWebView2;
+struct ICoreWebView2Controller;
+struct ICoreWebView2Environment;
+}  // namespace wv2
+
+// The reader page's address on Windows: the shared page address with its private scheme
+// replaced by a private https host, whose requests the browser hands to this program.
+const std::string& webview2_page_uri();
+// The shared form of a Windows page address (see webview/page_uri.h), "" for any other address.
+std::string shared_page_uri(const std::string& uri);
+
+class WebView2Browser final : public Browser {
+  public:
+    // Everything the browser reports about the page, delivered on the main thread.
+    struct Events {
+        // A message the reader page posted, as JSON text.
+        std::function<void(const std::string&)> message;
+        // A refused navigation away from the page, with its address.
+        std::function<void(const std::string&)> refused_navigation;
+    };
+
+    // Creates the environment (user data in `data_dir`) and the controller inside `window`,
+    // sizes it to the client area, shows it, turns context menus and developer tools off,
+    // registers the external-invoke script and wires the events. Pumps the thread's messages
+    // while it waits for the browser.
+    static common::Result<std::unique_ptr<WebView2Browser>, HostError> create(
+        HWND window, const std::filesystem::path& data_dir, Events events);
+    ~WebView2Browser() override;
+
+    common::Result<void, HostError> init(const std::string& script) override;
+    common::Result<void, HostError> eval(const std::string& script) override;
+    // Keeps the text and navigates to the page address, whose request is answered with it.
+    common::Result<void, HostError> navigate_to_string(const std::string& html) override;
+
+    // Sets the view to the rectangle (0, 0, width, height). A refusal is ignored.
+    void put_bounds(int width, int height);
+
+  private:
+    struct State;
+    explicit WebView2Browser(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace webview

@@ -1,0 +1,212 @@
+// The top-level window on Windows and the main thread's loop. The window is opened hidden at
+// its computed place, the WebView2 browser is built inside it, and the loop shows it and then,
+// before every wait for a message, drains the bridge's queues: tasks first, then scripts. The
+// wake-up message (WM_APP, posted by other threads) only ends a wait and is never dispatched.
+
+#include "webview/window_win32.h"
+
+#include "common/wide.h"
+#include "common/win32_error.h"
+#include "webview/browser_webview2.h"
+#include "webview/page_uri.h"
+#include "webview/webview.h"
+#include "webview/window.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace webview {
+
+namespace {
+
+constexpr wchar_t class_name[] = L"Quillory";
+constexpr wchar_t initial_title[] = L"Tervo Quillory";
+constexpr UINT wake_message = WM_APP;
+constexpr WORD icon_resource = 1;
+
+HMODULE program_module() {
+    return GetModuleHandleW(nullptr);  // null on failure, which the calls below accept
+}
+
+HICON load_app_icon(int size) {
+    return static_cast<HICON>(LoadImageW(program_module(), MAKEINTRESOURCEW(icon_resource),
+                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+// GetDpiForMonitor lives in shcore.dll, which older systems lack: resolved at run time.
+unsigned monitor_dpi(HMONITOR monitor) {
+    UINT dpi_x = 96, dpi_y = 96;
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+        auto get_dpi = reinterpret_cast<GetDpi>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        constexpr int mdt_effective_dpi = 0;
+        if (get_dpi == nullptr || FAILED(get_dpi(monitor, mdt_effective_dpi, &dpi_x, &dpi_y))) {
+            dpi_x = 96;
+        }
+    }
+    return dpi_x;
+}
+
+class Win32Window final : public Window {
+  public:
+    ~Win32Window() override {
+        if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            DestroyWindow(hwnd_);
+        }
+        // The bridge (and with it the browser's controller) goes before the window's handle.
+        web_view_.reset();
+    }
+
+    common::Result<void, HostError> open(const WindowOptions& options);
+
+    WebView& web_view() override { return *web_view_; }
+    void* native_handle() override { return hwnd_; }
+    void set_title(const std::string& title) override {
+        SetWindowTextW(hwnd_, common::widen(title).c_str());  // a failure is ignored
+    }
+    void set_icons() override {
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(load_app_icon(32)));
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(load_app_icon(16)));
+    }
+    void set_document_link_handler(std::function<void(const std::string&)> handler) override {
+        link_handler_ = std::move(handler);
+    }
+    common::Result<void, HostError> run() override;
+
+  private:
+    static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    HWND create_frame_window();
+
+    HWND hwnd_ = nullptr;
+    DWORD main_thread_ = 0;
+    WebView2Browser* browser_ = nullptr;  // owned by web_view_
+    std::unique_ptr<WebView> web_view_;
+    std::function<void(const std::string&)> link_handler_;
+};
+
+HWND Win32Window::create_frame_window() {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = &Win32Window::window_procedure;
+    window_class.hInstance = nullptr;
+    window_class.hIcon = load_app_icon(32);
+    window_class.lpszClassName = class_name;
+    RegisterClassW(&window_class);  // a repeated registration fails harmlessly
+
+    const Placement place = cursor_monitor_placement();
+    return CreateWindowExW(0, class_name, initial_title, WS_OVERLAPPEDWINDOW, place.x, place.y,
+                           place.width, place.height, nullptr, nullptr, program_module(), nullptr);
+}
+
+common::Result<void, HostError> Win32Window::open(const WindowOptions& options) {
+    hwnd_ = create_frame_window();
+    main_thread_ = GetCurrentThreadId();
+    WebView2Browser::Events events;
+    events.message = [this](const std::string& text) {
+        if (web_view_) {
+            web_view_->handle_web_message(text);
+        }
+    };
+    events.refused_navigation = [this](const std::string& uri) {
+        if (!link_handler_) {
+            return;
+        }
+        if (const std::string link = relative_link_target(shared_page_uri(uri)); !link.empty()) {
+            link_handler_(link);
+        }
+    };
+    auto browser = WebView2Browser::create(hwnd_, options.data_dir, std::move(events));
+    if (!browser) {
+        return common::fail(browser.error());
+    }
+    browser_ = browser.value().get();
+    const DWORD thread = main_thread_;
+    web_view_ = std::make_unique<WebView>(std::move(browser.value()), [thread] {
+        PostThreadMessageW(thread, wake_message, 0, 0);  // a lost wake-up only delays the drain
+    });
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return {};
+}
+
+LRESULT CALLBACK Win32Window::window_procedure(HWND hwnd, UINT message, WPARAM wparam,
+                                               LPARAM lparam) {
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    switch (message) {
+        case WM_SIZE: {
+            RECT client{};
+            if (!GetClientRect(hwnd, &client)) {
+                client = RECT{};
+            }
+            self->browser_->put_bounds(client.right - client.left, client.bottom - client.top);
+            return 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            // Through the task queue, so every answer queued before the close still runs.
+            self->web_view_->dispatch([](WebView&) { PostQuitMessage(0); });
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+common::Result<void, HostError> Win32Window::run() {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    SetFocus(hwnd_);
+    for (;;) {
+        web_view_->drain();
+        MSG msg;
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            const DWORD code = GetLastError();
+            const HRESULT hr = HRESULT_FROM_WIN32(code);
+            return common::fail(HostError::system(SystemError::hresult(
+                static_cast<std::uint32_t>(hr), common::system_message(static_cast<DWORD>(hr)))));
+        }
+        if (got == 0) {
+            return {};
+        }
+        if (msg.message == wake_message) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace
+
+Placement cursor_monitor_placement() {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) {
+        cursor = POINT{0, 0};
+    }
+    HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info)) {
+        return place_window(std::nullopt, 96);
+    }
+    const RECT& work = info.rcWork;
+    return place_window(WorkArea{work.left, work.top, work.right, work.bottom},
+                        monitor_dpi(monitor));
+}
+
+common::Result<std::unique_ptr<Window>, HostError> create_window(const WindowOptions& options) {
+    auto window = std::make_unique<Win32Window>();
+    if (auto opened = window->open(options); !opened) {
+        return common::fail(opened.error());
+    }
+    return std::unique_ptr<Window>(std::move(window));
+}
+
+}  // namespace webview
