@@ -98,3 +98,40 @@ TEST(SingleInstance, hands_over_paths_and_drops_oversized_ones) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without XDG_RUNTIME_DIR the folder is /tmp/tervo-quillory-<uid>. One that someone else made
+// first must not be used: the lock and the socket would be theirs to take over.
+TEST(SingleInstance, refuses_a_fallback_folder_owned_by_someone_else) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs to act as another user";
+    }
+    constexpr uid_t other = 65534;
+    const fs::path planted = "/tmp/tervo-quillory-" + std::to_string(other);
+    fs::remove_all(planted);
+    fs::create_directory(planted);  // owned by root, not by `other`
+    fs::permissions(planted, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("XDG_RUNTIME_DIR");
+        if (setgid(other) != 0 || setuid(other) != 0) {
+            _exit(2);
+        }
+        alarm(5);  // a server that did start would never return
+        if (app::claim_single_instance() != app::InstanceRole::First) {
+            _exit(3);
+        }
+        app::serve_handoffs([](std::string) {});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_empty(planted)) << "nothing may be created in the planted folder";
+    fs::remove_all(planted);
+}
+
+}  // namespace
