@@ -34,8 +34,10 @@ export function makeSandbox(name) {
     MESA_SHADER_CACHE_DISABLE: 'true',
   };
   const dataDir = path.join(data, 'tervo-quillory');
+  const children = [];
   return {
     base,
+    children,
     home,
     env,
     dataDir,
@@ -53,7 +55,11 @@ export function makeSandbox(name) {
         return '';
       }
     },
+    // Ends whatever this sandbox started that still runs, then deletes its folders.
     remove() {
+      for (const child of children) {
+        if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      }
       fs.rmSync(base, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
@@ -66,6 +72,7 @@ export function start(sandbox, args, { cwd = sandbox.home, env = {} } = {}) {
     env: { ...sandbox.env, ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
+  sandbox.children.push(child);
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   const exited = new Promise((resolve) =>
@@ -130,6 +137,7 @@ export async function startDriven(sandbox, args, options = {}) {
   const driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
     stdio: 'ignore',
   });
+  sandbox.children.push(driver);
   const driverExited = new Promise((resolve) => driver.on('exit', resolve));
   const base = `http://127.0.0.1:${driverPort}`;
   await waitFor('WebDriver', () => fetch(`${base}/status`).then((r) => r.ok, () => false));

@@ -10,11 +10,16 @@ if [ ! -x "$bin" ]; then
     exit 1
 fi
 
+# The close button's message, as a window manager sends it (there is none on Xvfb).
+tools_dir=$(mktemp -d)
+cc -O2 -o "$tools_dir/wm_close" tests/e2e/wm_close.c -lX11
+export QUILLORY_WM_CLOSE="$tools_dir/wm_close"
+
 # Xvfb picks a free display number and reports it on the given descriptor.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$display_file" "$tools_dir"' EXIT
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break
     sleep 0.05

@@ -1,5 +1,6 @@
 // The real reader under the virtual display: start-up, single instance, closing, failure.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -73,6 +74,18 @@ test('the window opens centred on the work area and closing it ends with status 
     await session.closeWindow().catch(() => {});
     assert.equal(await withTimeout(run.exited, 10000, 'exit after close'), 0);
     await end();
+  } finally {
+    box.remove();
+  }
+});
+
+test('the close button ends the program with status 0', async () => {
+  const box = makeSandbox('wmclose');
+  try {
+    const run = start(box, []);
+    await waitForLog(box, bootLine);
+    execFileSync(process.env.QUILLORY_WM_CLOSE, [String(run.child.pid)]);
+    assert.equal(await withTimeout(run.exited, 10000, 'exit after the close button'), 0);
   } finally {
     box.remove();
   }
