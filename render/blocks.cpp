@@ -303,12 +303,14 @@ class Parser {
         tip_ = 0;
         std::size_t pos = 0;
         std::size_t n = source.size();
+        const bool has_cr = std::memchr(source.data(), '\r', n) != nullptr;
         while (pos < n) {
             const char* nl =
                 static_cast<const char*>(std::memchr(source.data() + pos, '\n', n - pos));
             std::size_t end = nl ? static_cast<std::size_t>(nl - source.data()) : n;
-            // A lone CR also ends a line.
-            if (const void* cr = std::memchr(source.data() + pos, '\r', end - pos)) {
+            // A lone CR also ends a line; most documents have none, and then nothing is searched.
+            if (const void* cr =
+                    has_cr ? std::memchr(source.data() + pos, '\r', end - pos) : nullptr) {
                 end = static_cast<std::size_t>(static_cast<const char*>(cr) - source.data());
             }
             process_line(source.substr(pos, end - pos));
@@ -351,6 +353,7 @@ class Parser {
     std::vector<std::string_view> cells_;
     std::vector<std::string_view> classes_;
     std::vector<HeadingAttribute> attributes_;
+    HeadingAttributes heading_attributes_;
 
     Block& at(std::int32_t i) { return blocks_[static_cast<std::size_t>(i)]; }
 
@@ -1468,9 +1471,8 @@ class Parser {
         if (options_.heading_attributes) {
             std::string_view id;
             if (take_heading_attributes(text, id)) {
-                e.id = id;
-                e.classes = classes_;
-                e.attributes = attributes_;
+                heading_attributes_ = HeadingAttributes{id, classes_, attributes_};
+                e.attributes = &heading_attributes_;
             }
         }
         sink_.on_event(e);

@@ -60,25 +60,30 @@ struct HeadingAttribute {
     std::string_view value;
 };
 
+// The attribute block of a heading, in the order it is written.
+struct HeadingAttributes {
+    std::string_view id;
+    std::span<const std::string_view> classes;
+    std::span<const HeadingAttribute> pairs;
+};
+
 // One event. Views point into the source or into the parser's scratch space and are valid only
 // during the sink call that receives them: a consumer that keeps text copies it.
 struct Event {
     EventKind kind = EventKind::Text;
     Element element = Element::Paragraph;
+    AlertKind alert = AlertKind::None;  // block quote
+    LinkKind link = LinkKind::Inline;   // link and image
+    bool ordered = false;               // list
+    bool checked = false;               // task marker
+    std::uint8_t level = 0;             // heading level 1 to 6
+    std::uint32_t start = 1;            // ordered list start number
     // Text, Code, Html, InlineHtml, math and metadata content; the code block language (the info
     // string up to its first space); the footnote label; the link or image destination.
     std::string_view text;
-    std::string_view title;                        // link and image title
-    int level = 0;                                 // heading level 1 to 6
-    std::uint32_t start = 1;                       // ordered list start number
-    bool ordered = false;                          // list
-    bool checked = false;                          // task marker
-    AlertKind alert = AlertKind::None;             // block quote
-    LinkKind link = LinkKind::Inline;              // link and image
-    std::span<const Alignment> alignments;         // table
-    std::string_view id;                           // heading attributes
-    std::span<const std::string_view> classes;     // heading attributes
-    std::span<const HeadingAttribute> attributes;  // heading attributes
+    std::string_view title;                         // link and image title
+    std::span<const Alignment> alignments;          // table
+    const HeadingAttributes* attributes = nullptr;  // heading with an attribute block
 };
 
 class EventSink {

@@ -180,27 +180,29 @@ void HtmlWriter::start(const Event& e) {
             line_feed();
             out_.append("<h");
             out_.push_back(static_cast<char>('0' + e.level));
-            if (!e.id.empty()) {
-                out_.append(" id=\"");
-                escape_attribute(e.id, out_);
-                out_.push_back('"');
-            }
-            if (!e.classes.empty()) {
-                out_.append(" class=\"");
-                for (std::size_t i = 0; i < e.classes.size(); ++i) {
-                    if (i > 0) {
-                        out_.push_back(' ');
-                    }
-                    escape_attribute(e.classes[i], out_);
+            if (const HeadingAttributes* attrs = e.attributes) {
+                if (!attrs->id.empty()) {
+                    out_.append(" id=\"");
+                    escape_attribute(attrs->id, out_);
+                    out_.push_back('"');
                 }
-                out_.push_back('"');
-            }
-            for (const HeadingAttribute& a : e.attributes) {
-                out_.push_back(' ');
-                escape_attribute(a.key, out_);
-                out_.append("=\"");
-                escape_attribute(a.value, out_);
-                out_.push_back('"');
+                if (!attrs->classes.empty()) {
+                    out_.append(" class=\"");
+                    for (std::size_t i = 0; i < attrs->classes.size(); ++i) {
+                        if (i > 0) {
+                            out_.push_back(' ');
+                        }
+                        escape_attribute(attrs->classes[i], out_);
+                    }
+                    out_.push_back('"');
+                }
+                for (const HeadingAttribute& a : attrs->pairs) {
+                    out_.push_back(' ');
+                    escape_attribute(a.key, out_);
+                    out_.append("=\"");
+                    escape_attribute(a.value, out_);
+                    out_.push_back('"');
+                }
             }
             out_.push_back('>');
             break;
