@@ -253,13 +253,13 @@ void split_row(std::string_view row, std::vector<std::string_view>& cells) {
 }
 
 // A delimiter row: cells of -, optionally with colons at either end, and at least one pipe.
-bool parse_delimiter_row(std::string_view line, std::vector<Alignment>& aligns) {
+bool parse_delimiter_row(std::string_view line, std::vector<Alignment>& aligns,
+                         std::vector<std::string_view>& cells) {
     aligns.clear();
     line = trim_spaces(line);
     if (line.find('|') == std::string_view::npos) {
         return false;
     }
-    std::vector<std::string_view> cells;
     split_row(line, cells);
     for (std::string_view cell : cells) {
         if (cell.empty()) {
@@ -811,7 +811,8 @@ class Parser {
                     break;
                 }
             }
-            if (in_paragraph && options_.tables && all_matched && start_table(container, rest)) {
+            if (in_paragraph && options_.tables && all_matched &&
+                (c == '|' || c == ':' || c == '-') && start_table(container, rest)) {
                 line_done = true;
                 break;
             }
@@ -989,7 +990,7 @@ class Parser {
     }
 
     bool start_table(std::int32_t para, std::string_view rest) {
-        if (!parse_delimiter_row(rest, aligns_scratch_)) {
+        if (!parse_delimiter_row(rest, aligns_scratch_, cells_)) {
             return false;
         }
         Block& b = at(para);
