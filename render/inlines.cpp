@@ -1205,7 +1205,8 @@ struct InlineParser::Impl {
                 }
             }
             const Reference* ref = nullptr;
-            bool label_ok = full || !contains_unescaped_bracket(label);
+            bool label_ok =
+                full || (label.size() <= max_link_label && !contains_unescaped_bracket(label));
             if (label_ok && lookup(label, ref)) {
                 matched = true;
                 end = label_end;
