@@ -234,12 +234,17 @@ export class Reader {
 }
 
 // Opens a document the way the host's hand-off does and waits until the page has shown it.
+// The page logs "readPath ok" and then, in the same task, shows the document and sends its
+// other calls; a round trip into the page lets those reach the host too.
 Reader.prototype.show = async function (docPath) {
-  const before = this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
+  const shown = () => this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
+  const before = shown();
   await this.page.evaluate((p) => window.openPath(p), docPath);
   const end = Date.now() + 5000;
-  while (this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length <= before) {
+  while (shown() <= before) {
     if (Date.now() > end) throw new Error('document not shown: ' + docPath);
     await sleep(20);
   }
+  await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  await sleep(50);
 };
