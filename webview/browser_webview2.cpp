@@ -101,40 +101,6 @@ struct HandlerRef {
     Callback<Interface, A, B>* handler;
 };
 
-// The outcome of one asynchronous operation, filled in by its completion handler.
-struct Pending {
-    bool done = false;
-    std::optional<BrowserError> error;
-};
-
-// Starts an operation and pumps the thread's messages until its completion has run. The
-// outcome is looked at before each message is read, so a completion that ran inside the start
-// call ends the wait at once. The quit message ends the wait (and is consumed).
-common::Result<void, HostError> wait_for(const std::shared_ptr<Pending>& pending, HRESULT started) {
-    if (FAILED(started)) {
-        return common::fail(HostError::browser(browser_hresult(started)));
-    }
-    for (;;) {
-        if (pending->done) {
-            if (pending->error) {
-                return common::fail(HostError::browser(*pending->error));
-            }
-            return {};
-        }
-        MSG msg;
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == -1) {
-            return common::fail(
-                HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
-        }
-        if (got == 0) {
-            return common::fail(HostError::browser(TaskCanceled{}));
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void complete(const std::shared_ptr<Pending>& pending, HRESULT hr) {
     if (FAILED(hr)) {
         pending->error = browser_hresult(hr);
@@ -173,6 +139,35 @@ common::Result<wv2::CreateEnvironmentWithOptions, HostError> load_loader() {
 
 }  // namespace
 
+// Starts an operation and pumps the thread's messages until its completion has run. The
+// outcome is looked at before each message is read, so a completion that ran inside the start
+// call ends the wait at once. The quit message ends the wait (and is consumed).
+common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pending>& pending,
+                                                    HRESULT started) {
+    if (FAILED(started)) {
+        return common::fail(HostError::browser(browser_hresult(started)));
+    }
+    for (;;) {
+        if (pending->done) {
+            if (pending->error) {
+                return common::fail(HostError::browser(*pending->error));
+            }
+            return {};
+        }
+        MSG msg;
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            return common::fail(
+                HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
+        }
+        if (got == 0) {
+            return common::fail(HostError::browser(TaskCanceled{}));
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 const std::string& webview2_page_uri() {
     static const std::string uri =
         std::string(private_origin) + reader_page_uri().substr(shared_origin.size());
@@ -209,8 +204,8 @@ struct WebView2Browser::State {
                    LPCWSTR>
             done([pending](HRESULT hr, LPCWSTR) { complete(pending, hr); });
         const std::wstring wide = common::widen(script);
-        return wait_for(pending,
-                        core->AddScriptToExecuteOnDocumentCreated(wide.c_str(), done.handler));
+        return wait_for_completion(
+            pending, core->AddScriptToExecuteOnDocumentCreated(wide.c_str(), done.handler));
     }
 
     common::Result<void, HostError> wire_events(const std::shared_ptr<State>& self);
@@ -357,7 +352,8 @@ common::Result<std::unique_ptr<WebView2Browser>, HostError> WebView2Browser::cre
             }
             complete(pending, hr);
         });
-        auto waited = wait_for(pending, (*loader)(nullptr, folder.c_str(), nullptr, done.handler));
+        auto waited =
+            wait_for_completion(pending, (*loader)(nullptr, folder.c_str(), nullptr, done.handler));
         if (!waited) {
             return common::fail(waited.error());
         }
@@ -385,7 +381,7 @@ common::Result<std::unique_ptr<WebView2Browser>, HostError> WebView2Browser::cre
             }
             complete(pending, hr);
         });
-        auto waited = wait_for(
+        auto waited = wait_for_completion(
             pending, state->environment->CreateCoreWebView2Controller(window, done.handler));
         if (!waited) {
             return common::fail(waited.error());
@@ -448,7 +444,7 @@ common::Result<void, HostError> WebView2Browser::eval(const std::string& script)
     HandlerRef<wv2::ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR> done(
         [pending](HRESULT hr, LPCWSTR) { complete(pending, hr); });
     const std::wstring wide = common::widen(script);
-    return wait_for(pending, state_->core->ExecuteScript(wide.c_str(), done.handler));
+    return wait_for_completion(pending, state_->core->ExecuteScript(wide.c_str(), done.handler));
 }
 
 common::Result<void, HostError> WebView2Browser::navigate_to_string(const std::string& html) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace webview {
@@ -23,6 +24,18 @@ struct ICoreWebView2Environment;
 const std::string& webview2_page_uri();
 // The shared form of a Windows page address (see webview/page_uri.h), "" for any other address.
 std::string shared_page_uri(const std::string& uri);
+
+// The outcome of one asynchronous browser operation, filled in by its completion handler.
+struct Pending {
+    bool done = false;
+    std::optional<BrowserError> error;
+};
+
+// Waits for an operation whose start call returned `started`: pumps the thread's messages
+// until `pending` is done. A failed start ends the wait at once; the quit message ends it with
+// TaskCanceled (and is consumed); a failing message read ends it with the thread's last error.
+common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pending>& pending,
+                                                    HRESULT started);
 
 class WebView2Browser final : public Browser {
   public:

@@ -6,11 +6,14 @@
 #include "app/file_io.h"
 #include "common/wide.h"
 #include "render/read_file.h"
+#include "webview/browser_webview2.h"
+#include "webview/page_uri.h"
 #include "webview/window_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -124,6 +127,108 @@ TEST(Placement, centres_on_the_cursor_monitor_work_area) {
     ASSERT_EQ(info.rcWork.bottom - info.rcWork.top, 1040);
     SetCursorPos(10, 10);
     EXPECT_EQ(webview::cursor_monitor_placement(), (webview::Placement{326, 83, 1267, 873}));
+}
+
+// A hidden message-only window whose procedure completes `pending` when it receives WM_USER,
+// the way the browser completes its operations from message dispatch.
+struct CompletingWindow {
+    explicit CompletingWindow(std::shared_ptr<webview::Pending> pending) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wparam,
+                                      LPARAM lparam) -> LRESULT {
+            if (message == WM_USER) {
+                auto* target =
+                    reinterpret_cast<webview::Pending*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+                target->done = true;
+                if (wparam != 0) {
+                    target->error = webview::BrowserError(webview::SendError{});
+                }
+                return 0;
+            }
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        };
+        window_class.lpszClassName = L"QuilloryCompletionTest";
+        RegisterClassW(&window_class);
+        hwnd = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pending.get()));
+        keep = std::move(pending);
+    }
+    ~CompletingWindow() { DestroyWindow(hwnd); }
+    HWND hwnd = nullptr;
+    std::shared_ptr<webview::Pending> keep;
+};
+
+bool thread_message_waiting(UINT message) {
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, message, message, PM_REMOVE) != 0;
+}
+
+TEST(BrowserWait, ends_when_the_completion_runs_from_message_dispatch) {
+    auto pending = std::make_shared<webview::Pending>();
+    CompletingWindow window(pending);
+    ASSERT_NE(window.hwnd, nullptr);
+    PostMessageW(window.hwnd, WM_USER, 0, 0);
+    EXPECT_TRUE(webview::wait_for_completion(pending, S_OK).has_value());
+
+    auto failing = std::make_shared<webview::Pending>();
+    CompletingWindow second(failing);
+    PostMessageW(second.hwnd, WM_USER, 1, 0);
+    auto waited = webview::wait_for_completion(failing, S_OK);
+    ASSERT_FALSE(waited.has_value());
+    EXPECT_EQ(waited.error().compact(), "WebView2Error(SendError)");
+}
+
+TEST(BrowserWait, a_completion_inside_the_start_call_ends_the_wait_without_reading_messages) {
+    auto pending = std::make_shared<webview::Pending>();
+    pending->done = true;
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0);
+    EXPECT_TRUE(webview::wait_for_completion(pending, S_OK).has_value());
+    EXPECT_TRUE(thread_message_waiting(WM_APP + 7));
+}
+
+TEST(BrowserWait, the_quit_message_cancels_the_wait_and_is_consumed) {
+    auto pending = std::make_shared<webview::Pending>();
+    PostQuitMessage(0);
+    auto waited = webview::wait_for_completion(pending, S_OK);
+    ASSERT_FALSE(waited.has_value());
+    EXPECT_EQ(waited.error().compact(), "WebView2Error(TaskCanceled)");
+    EXPECT_FALSE(thread_message_waiting(WM_QUIT));
+}
+
+TEST(BrowserWait, a_failed_start_ends_at_once_with_its_hresult) {
+    auto pending = std::make_shared<webview::Pending>();
+    auto waited = webview::wait_for_completion(pending, E_ACCESSDENIED);
+    ASSERT_FALSE(waited.has_value());
+    EXPECT_EQ(waited.error().compact().rfind(
+                  "WebView2Error(WindowsError(Error { code: HRESULT(0x80070005), message: ", 0),
+              0u)
+        << waited.error().compact();
+}
+
+TEST(PageAddress, only_the_reader_page_counts_as_the_page) {
+    const std::string page = webview::webview2_page_uri();
+    struct Case {
+        const char* name;
+        std::string uri;
+        bool is_page;
+    };
+    const Case cases[] = {
+        {"the page", page, true},
+        {"a jump within the page", page + "#intro", true},
+        {"another address of the private host", "https://quillory.invalid/other", false},
+        {"a look-alike host", "https://quillory.invalid.example.com/" + page.substr(25), false},
+        {"the web", "https://example.com/", false},
+        {"a local file", "file:///C:/notes.md", false},
+        {"the shared scheme itself", webview::reader_page_uri(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(webview::is_reader_page(webview::shared_page_uri(c.uri)), c.is_page);
+    }
+    // A relative document link resolved against the page comes back with its climb.
+    EXPECT_EQ(webview::relative_link_target(webview::shared_page_uri(page + "../notes/b.md")),
+              "../notes/b.md");
 }
 
 #pragma pack(push, 2)
