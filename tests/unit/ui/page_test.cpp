@@ -19,6 +19,39 @@ std::string read_ui_file(const std::string& name) {
     return out.str();
 }
 
+std::string read_about_config() {
+    std::ifstream in(QUILLORY_ABOUT_CONFIG, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string escape_html(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#x27;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -116,8 +149,8 @@ TEST(BuildPage, dictionaries_share_their_keys_in_order_and_are_embedded_unchange
 
 TEST(BuildPage, about_values_come_from_the_build_configuration) {
     const std::string page = ui::build_page();
-    const common::Json about = common::Json::parse(read_ui_file("about.json"));
-    const auto value = [&](const char* key) { return about[key].get<std::string>(); };
+    const common::Json about = common::Json::parse(read_about_config());
+    const auto value = [&](const char* key) { return escape_html(about[key].get<std::string>()); };
     const auto without_spaces = [](std::string s) {
         std::erase(s, ' ');
         return s;
@@ -132,6 +165,7 @@ TEST(BuildPage, about_values_come_from_the_build_configuration) {
                         without_spaces(value("accountNumber")) + "\""),
               std::string::npos);
     EXPECT_NE(page.find("<strong>" + value("transferMessage") + "</strong>"), std::string::npos);
+    EXPECT_NE(page.find("<dd>" + value("bank") + "</dd>"), std::string::npos);
     EXPECT_EQ(page.substr(0, page.find("<script>")).find("{{"), std::string::npos);
 }
 
