@@ -148,4 +148,21 @@ describe('stored theme and language', () => {
         stored: 'vi', recentMenu: 'No recent files',
       });
     }));
+
+  test('a key missing from Vietnamese shows English; missing from both shows the key', () =>
+    withReader({}, async (r) => {
+      await r.booted();
+      await r.page.evaluate(() => {
+        delete window.I18N.vi['toolbar.open'];
+        delete window.I18N.vi['about.copy'];
+        delete window.I18N.en['about.copy'];
+      });
+      await r.page.selectOption('#langSelect', 'vi');
+      const seen = await r.page.evaluate(() => ({
+        open: document.querySelector('#btnOpen span').textContent,
+        copy: [...document.querySelectorAll('.copy-btn')].map((b) => b.textContent),
+        about: document.querySelector('#btnAbout .btn-label').textContent,
+      }));
+      assert.deepEqual(seen, { open: 'Open', copy: Array(5).fill('about.copy'), about: 'Giới thiệu' });
+    }));
 });
