@@ -8,11 +8,6 @@ if [ ! -x "$headless" ]; then
     echo "tests/ui: $headless is missing; build the release preset first" >&2
     exit 1
 fi
-# Until the host serves the reader page, there is nothing to drive.
-if ! "$headless" </dev/null | grep -q '^{"navigate":"<!DOCTYPE html>'; then
-    echo "tests/ui: skipped: $headless does not navigate to the reader page yet"
-    exit 0
-fi
 if [ ! -d node_modules/playwright-core ]; then
     npm ci --no-audit --no-fund
 fi
