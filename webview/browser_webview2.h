@@ -2,6 +2,7 @@
 // The WebView2 browser behind the bridge. Used by window_win32.cpp only.
 
 #include "webview/browser.h"
+#include "webview/window_win32.h"
 
 #include <windows.h>
 
@@ -37,15 +38,9 @@ struct Pending {
 common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pending>& pending,
                                                     HRESULT started);
 
-class WebView2Browser final : public Browser {
+class WebView2Browser final : public FrameBrowser {
   public:
-    // Everything the browser reports about the page, delivered on the main thread.
-    struct Events {
-        // A message the reader page posted, as JSON text.
-        std::function<void(const std::string&)> message;
-        // A refused navigation away from the page, with its address.
-        std::function<void(const std::string&)> refused_navigation;
-    };
+    using Events = BrowserEvents;
 
     // Creates the environment (user data in `data_dir`) and the controller inside `window`,
     // sizes it to the client area, shows it, turns context menus and developer tools off,
@@ -60,8 +55,7 @@ class WebView2Browser final : public Browser {
     // Keeps the text and navigates to the page address, whose request is answered with it.
     common::Result<void, HostError> navigate_to_string(const std::string& html) override;
 
-    // Sets the view to the rectangle (0, 0, width, height). A refusal is ignored.
-    void put_bounds(int width, int height);
+    void put_bounds(int width, int height) override;
 
   private:
     struct State;

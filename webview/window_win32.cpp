@@ -60,7 +60,8 @@ class Win32Window final : public Window {
         web_view_.reset();
     }
 
-    common::Result<void, HostError> open(const WindowOptions& options);
+    common::Result<void, HostError> open(const WindowOptions& options,
+                                         const BrowserFactory& factory);
 
     WebView& web_view() override { return *web_view_; }
     void* native_handle() override { return hwnd_; }
@@ -82,7 +83,7 @@ class Win32Window final : public Window {
 
     HWND hwnd_ = nullptr;
     DWORD main_thread_ = 0;
-    WebView2Browser* browser_ = nullptr;  // owned by web_view_
+    FrameBrowser* browser_ = nullptr;  // owned by web_view_
     std::unique_ptr<WebView> web_view_;
     std::function<void(const std::string&)> link_handler_;
 };
@@ -100,10 +101,11 @@ HWND Win32Window::create_frame_window() {
                            place.width, place.height, nullptr, nullptr, program_module(), nullptr);
 }
 
-common::Result<void, HostError> Win32Window::open(const WindowOptions& options) {
+common::Result<void, HostError> Win32Window::open(const WindowOptions& options,
+                                                  const BrowserFactory& factory) {
     hwnd_ = create_frame_window();
     main_thread_ = GetCurrentThreadId();
-    WebView2Browser::Events events;
+    BrowserEvents events;
     events.message = [this](const std::string& text) {
         if (web_view_) {
             web_view_->handle_web_message(text);
@@ -117,7 +119,7 @@ common::Result<void, HostError> Win32Window::open(const WindowOptions& options) 
             link_handler_(link);
         }
     };
-    auto browser = WebView2Browser::create(hwnd_, options.data_dir, std::move(events));
+    auto browser = factory(hwnd_, options, std::move(events));
     if (!browser) {
         return common::fail(browser.error());
     }
@@ -201,12 +203,26 @@ Placement cursor_monitor_placement() {
                         monitor_dpi(monitor));
 }
 
-common::Result<std::unique_ptr<Window>, HostError> create_window(const WindowOptions& options) {
+common::Result<std::unique_ptr<Window>, HostError> create_window_with(const WindowOptions& options,
+                                                                      BrowserFactory factory) {
     auto window = std::make_unique<Win32Window>();
-    if (auto opened = window->open(options); !opened) {
+    if (auto opened = window->open(options, factory); !opened) {
         return common::fail(opened.error());
     }
     return std::unique_ptr<Window>(std::move(window));
+}
+
+common::Result<std::unique_ptr<Window>, HostError> create_window(const WindowOptions& options) {
+    return create_window_with(
+        options,
+        [](HWND window, const WindowOptions& opts,
+           BrowserEvents events) -> common::Result<std::unique_ptr<FrameBrowser>, HostError> {
+            auto browser = WebView2Browser::create(window, opts.data_dir, std::move(events));
+            if (!browser) {
+                return common::fail(browser.error());
+            }
+            return std::unique_ptr<FrameBrowser>(std::move(browser.value()));
+        });
 }
 
 }  // namespace webview

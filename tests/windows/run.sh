@@ -30,7 +30,7 @@ if [ ${#suites[@]} -eq 0 ]; then
 fi
 for exe in "${suites[@]}"; do
     echo "$exe"
-    wine "$exe" --gtest_brief=1
+    timeout 300 wine "$exe" --gtest_brief=1
 done
 
 echo "-- single instance and hand-off"
@@ -43,7 +43,7 @@ tests/windows/register.sh
 screen=(xvfb-run -a -s "-screen 0 1920x1040x24")
 
 echo "-- Windows-only suite"
-"${screen[@]}" wine build/windows/tests/windows/windows_host_tests.exe --gtest_brief=1
+timeout 300 "${screen[@]}" wine build/windows/tests/windows/windows_host_tests.exe --gtest_brief=1
 
 echo "-- start-up without the browser runtime"
 tests/windows/startup.sh "${screen[@]}"

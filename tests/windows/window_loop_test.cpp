@@ -1,0 +1,131 @@
+// The real Win32 window and loop under Wine, with a recording browser in place of WebView2
+// (which Wine lacks): the loop's drain order, the close path through the task queue, the
+// wake-up from another thread, and the browser following the window's size.
+
+#include "webview/webview.h"
+#include "webview/window_win32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<std::string> events;
+    RECT last_bounds{-1, -1, -1, -1};
+};
+
+class RecordingBrowser final : public webview::FrameBrowser {
+  public:
+    explicit RecordingBrowser(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+    common::Result<void, webview::HostError> init(const std::string&) override { return {}; }
+    common::Result<void, webview::HostError> eval(const std::string& script) override {
+        record_->events.push_back("eval " + script);
+        return {};
+    }
+    common::Result<void, webview::HostError> navigate_to_string(const std::string&) override {
+        return {};
+    }
+    void put_bounds(int width, int height) override {
+        record_->last_bounds = RECT{0, 0, width, height};
+    }
+
+  private:
+    std::shared_ptr<Record> record_;
+};
+
+std::unique_ptr<webview::Window> open_window(const std::shared_ptr<Record>& record) {
+    auto window = webview::create_window_with(
+        webview::WindowOptions{},
+        [record](HWND hwnd, const webview::WindowOptions&, webview::BrowserEvents)
+            -> common::Result<std::unique_ptr<webview::FrameBrowser>, webview::HostError> {
+            if (hwnd == nullptr) {
+                return common::fail(webview::HostError::browser(webview::SendError{}));
+            }
+            return std::unique_ptr<webview::FrameBrowser>(
+                std::make_unique<RecordingBrowser>(record));
+        });
+    EXPECT_TRUE(window.has_value());
+    return window ? std::move(window.value()) : nullptr;
+}
+
+TEST(WindowLoop, tasks_queued_before_the_close_run_before_the_quit_and_scripts_follow_tasks) {
+    auto record = std::make_shared<Record>();
+    auto window = open_window(record);
+    ASSERT_NE(window, nullptr);
+    auto hwnd = static_cast<HWND>(window->native_handle());
+    webview::WebView& view = window->web_view();
+
+    view.script_poster().post("posted();");
+    view.dispatch([&](webview::WebView&) {
+        record->events.push_back("task 1 closes");
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    view.dispatch([&](webview::WebView&) { record->events.push_back("task 2"); });
+
+    ASSERT_TRUE(window->run().has_value());
+    EXPECT_EQ(record->events,
+              (std::vector<std::string>{"task 1 closes", "task 2", "eval posted();"}));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST(WindowLoop, work_from_another_thread_wakes_the_waiting_loop) {
+    auto record = std::make_shared<Record>();
+    auto window = open_window(record);
+    ASSERT_NE(window, nullptr);
+    auto hwnd = static_cast<HWND>(window->native_handle());
+    webview::WebView& view = window->web_view();
+
+    std::atomic<bool> woke{false};
+    const webview::ScriptPoster poster = view.script_poster();
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        poster.post("from_thread();");
+        view.dispatch([&](webview::WebView&) {
+            woke = true;
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        });
+    });
+    // Without a working wake-up the loop would wait for ever: close it after a while so the
+    // test fails instead of hanging.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !woke; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!woke) {
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        }
+    });
+    const auto result = window->run();
+    other.join();
+    watchdog.join();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(record->events, (std::vector<std::string>{"eval from_thread();"}));
+}
+
+TEST(WindowLoop, a_resize_sets_the_browser_to_the_new_client_rectangle) {
+    auto record = std::make_shared<Record>();
+    auto window = open_window(record);
+    ASSERT_NE(window, nullptr);
+    auto hwnd = static_cast<HWND>(window->native_handle());
+    window->web_view().dispatch([&](webview::WebView&) {
+        SetWindowPos(hwnd, nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOMOVE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(record->last_bounds.right, client.right);
+        EXPECT_EQ(record->last_bounds.bottom, client.bottom);
+        EXPECT_GT(client.right, 0);
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(window->run().has_value());
+}
+
+}  // namespace
