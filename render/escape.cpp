@@ -1,6 +1,8 @@
 #include "render/escape.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace render {
@@ -36,44 +38,70 @@ constexpr std::array<bool, 256> make_url_safe() {
 }
 constexpr std::array<bool, 256> url_safe = make_url_safe();
 
-void escape_with(std::string_view text, std::string& out, const std::array<bool, 256>& special) {
+// Nonzero when some byte of w equals c.
+constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    std::uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & (ones * 0x80);
+}
+
+void escape_with(std::string_view text, std::string& out, const std::array<bool, 256>& special,
+                 bool attribute) {
+    const std::size_t n = text.size();
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (!special[c]) {
-            continue;
+    std::size_t i = 0;
+    while (i < n) {
+        // Skip eight plain bytes at a time: most text needs no escaping at all.
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            std::uint64_t hit = has_byte(w, '&') | has_byte(w, '<') | has_byte(w, '>');
+            if (attribute) {
+                hit |= has_byte(w, '"') | has_byte(w, '\'');
+            }
+            if (hit == 0) {
+                i += 8;
+                continue;
+            }
         }
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '&':
-                out.append("&amp;");
-                break;
-            case '<':
-                out.append("&lt;");
-                break;
-            case '>':
-                out.append("&gt;");
-                break;
-            case '"':
-                out.append("&quot;");
-                break;
-            default:
-                out.append("&#39;");
-                break;
+        std::size_t stop = std::min(n, i + 8);
+        for (; i < stop; ++i) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (!special[c]) {
+                continue;
+            }
+            out.append(text.data() + run, i - run);
+            run = i + 1;
+            switch (c) {
+                case '&':
+                    out.append("&amp;");
+                    break;
+                case '<':
+                    out.append("&lt;");
+                    break;
+                case '>':
+                    out.append("&gt;");
+                    break;
+                case '"':
+                    out.append("&quot;");
+                    break;
+                default:
+                    out.append("&#39;");
+                    break;
+            }
         }
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(text.data() + run, n - run);
 }
 
 }  // namespace
 
 void escape_text(std::string_view text, std::string& out) {
-    escape_with(text, out, text_special);
+    escape_with(text, out, text_special, false);
 }
 
 void escape_attribute(std::string_view text, std::string& out) {
-    escape_with(text, out, attribute_special);
+    escape_with(text, out, attribute_special, true);
 }
 
 void escape_url(std::string_view url, std::string& out) {
