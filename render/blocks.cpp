@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -512,6 +513,7 @@ class Parser {
         }
         l.text = line_.substr(std::min(from, line_.size()));
         // Lines of one leaf are contiguous: only the tip ever receives lines.
+        assert(b == tip_ && at(b).line_end == lines_.size());
         lines_.push_back(l);
         at(b).line_end = static_cast<std::uint32_t>(lines_.size());
     }
@@ -611,6 +613,30 @@ class Parser {
 
     // Joins a leaf's lines into leaf_, leading white space of each line removed.
     std::string_view join_lines(const Block& b) {
+        if (b.line_begin == b.line_end) {
+            return {};
+        }
+        // Lines that follow each other in the source with nothing to strip between them are
+        // one view of the source: no copy.
+        std::string_view first = lines_[b.line_begin].text;
+        bool contiguous = lines_[b.line_begin].pad == 0;
+        const char* end = first.data() + first.size();
+        for (std::uint32_t k = b.line_begin + 1; contiguous && k < b.line_end; ++k) {
+            const Line& l = lines_[k];
+            contiguous = l.pad == 0 && l.text.data() == end + 1 && *end == '\n' &&
+                         (l.text.empty() || !is_space_or_tab(l.text[0]));
+            end = l.text.data() + l.text.size();
+        }
+        if (contiguous) {
+            std::string_view v(first.data(), static_cast<std::size_t>(end - first.data()));
+            while (!v.empty() && is_space_or_tab(v.front())) {
+                v.remove_prefix(1);
+            }
+            while (!v.empty() && is_space_or_tab(v.back())) {
+                v.remove_suffix(1);
+            }
+            return v;
+        }
         leaf_.clear();
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
             std::string_view t = lines_[k].text;
