@@ -284,4 +284,21 @@ describe('hostile documents', { skip }, () => {
       assert.equal(await r.page.evaluate(() => document.body.dataset.theme), 'dark');
     });
   });
+
+  test('a file name and headings made of markup are shown as text', () => {
+    const name = '<img src=x onerror=window.__pwned=1>.md';
+    return withReader({ files: { [name]: '# <b>bold</b> &lt;i&gt;\n' } }, async (r) => {
+      await r.show(name);
+      const seen = await r.page.evaluate(() => ({
+        pwned: window.__pwned,
+        docName: document.getElementById('docName').textContent,
+        menu: document.querySelector('#recentMenu a').textContent,
+        // Whatever the contents text holds, it stays text.
+        toc: document.querySelector('#toc a').textContent.includes('<i>') &&
+          document.querySelector('#toc a').childElementCount === 0,
+        images: document.querySelectorAll('.toolbar img, #recentMenu img, #toc img').length,
+      }));
+      assert.deepEqual(seen, { pwned: undefined, docName: name, menu: name, toc: true, images: 0 });
+    });
+  });
 });
