@@ -1316,6 +1316,8 @@ struct InlineParser::Impl {
         Node end = start;
         end.type = NodeType::End;
         append(end);
+        // Links do not nest: a wiki link closes the brackets before it for links, as a link does.
+        link_floor = brackets.size();
         text_start = q + 2;
         return q + 2;
     }
