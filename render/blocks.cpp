@@ -785,7 +785,9 @@ class Parser {
             container = child;
         }
         const std::int32_t last_matched = container;
-        const bool maybe_lazy = at(tip_).type == BlockType::Paragraph;
+        // An indented line cannot interrupt a paragraph, nor a table: it is one of its rows.
+        const bool maybe_lazy =
+            at(tip_).type == BlockType::Paragraph || at(tip_).type == BlockType::Table;
         bool line_done = false;
         bool started = false;
 
