@@ -579,6 +579,7 @@ struct Delimiter {
     std::uint32_t remaining;
     bool can_open;
     bool can_close;
+    std::size_t position;  // where the run starts in the leaf text
 };
 
 struct Bracket {
@@ -984,7 +985,8 @@ struct InlineParser::Impl {
                         static_cast<std::uint32_t>(len),
                         static_cast<std::uint32_t>(len),
                         can_open,
-                        can_close};
+                        can_close,
+                        pos};
             auto di = static_cast<std::int32_t>(delims.size());
             delims.push_back(d);
             if (last_delim >= 0) {
@@ -993,6 +995,12 @@ struct InlineParser::Impl {
             last_delim = di;
         }
         return end;
+    }
+
+    bool has_white_space_between(const Delimiter& opener, const Delimiter& closer) const {
+        std::size_t from = opener.position + opener.original;
+        std::string_view between = s.substr(from, closer.position - from);
+        return std::any_of(between.begin(), between.end(), [](char c) { return is_line_space(c); });
     }
 
     void process_emphasis(std::int32_t bottom) {
@@ -1035,7 +1043,9 @@ struct InlineParser::Impl {
                         }
                     } else if (cl.ch == '~' || cl.ch == '^') {
                         if (op.remaining == cl.remaining) {
-                            found = true;
+                            // Superscript and subscript hold no white space, so x^2 + y^2
+                            // stays text; the nearest opener decides.
+                            found = cl.remaining == 2 || !has_white_space_between(op, cl);
                             break;
                         }
                     } else {
