@@ -32,4 +32,7 @@ export DISPLAY=":$(head -n1 "$display_file")"
 # Software rendering: the virtual display has no GPU.
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# The browser operations and the bridge over the real web view.
+build/release/tests/unit/webview/quillory_webkitgtk_tests --gtest_brief=1
+
 node --test --test-concurrency=2 tests/e2e/
