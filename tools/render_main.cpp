@@ -1,10 +1,19 @@
 // quillory-render: renders one Markdown file from the command line.
-//   quillory-render [--html] [--commonmark] FILE     (FILE "-" reads standard input)
+//   quillory-render [--json | --html | --page] [--commonmark] FILE   (FILE "-" reads standard
+//   input)
+//
+// --json (the default): the reader's document record, compact, then a line feed; an unreadable
+//   file prints the read-failure object and exits with status 1.
+// --html: the HTML fragment exactly. --page: a standalone HTML document of the fragment, styled
+//   with the reader's stylesheet. --commonmark turns every extension off (--html and --page).
 
+#include "render/document.h"
+#include "render/escape.h"
 #include "render/events.h"
 #include "render/html_writer.h"
 #include "render/markdown.h"
 #include "render/read_file.h"
+#include "ui/page_texts.h"
 
 #include <cstdio>
 #include <optional>
@@ -14,10 +23,10 @@
 
 namespace {
 
-enum class Output { Html };
+enum class Output { Json, Html, Page };
 
 struct Arguments {
-    Output output = Output::Html;
+    Output output = Output::Json;
     bool commonmark = false;
     std::string path;
 };
@@ -27,8 +36,12 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& err
     bool have_path = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (a == "--html") {
+        if (a == "--json") {
+            args.output = Output::Json;
+        } else if (a == "--html") {
             args.output = Output::Html;
+        } else if (a == "--page") {
+            args.output = Output::Page;
         } else if (a == "--commonmark") {
             args.commonmark = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -43,7 +56,7 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& err
         }
     }
     if (!have_path) {
-        error = "usage: quillory-render [--html] [--commonmark] FILE";
+        error = "usage: quillory-render [--json | --html | --page] [--commonmark] FILE";
         return std::nullopt;
     }
     return args;
@@ -101,6 +114,32 @@ class StreamingHtml : public render::EventSink {
     render::HtmlWriter writer_;
 };
 
+// Scripts in the document's raw HTML must not run when the page is opened in a browser: the
+// policy allows the inline stylesheet and images only.
+constexpr std::string_view page_policy =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src * data:; media-src *";
+
+void write_page(const std::string& path, const std::string& html) {
+    std::string page =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+    page += page_policy;
+    page += "\">\n<title>";
+    const std::size_t slash = path.find_last_of("/\\");
+    render::escape_text(slash == std::string::npos ? path : path.substr(slash + 1), page);
+    page += "</title>\n<style>\n";
+    for (std::string_view chunk : ui::texts::pieces[1]) {  // the stylesheet
+        page += chunk;
+    }
+    page +=
+        "</style>\n</head>\n<body>\n<main class=\"content-wrap\">\n"
+        "<article id=\"content\" class=\"content\">\n";
+    std::fwrite(page.data(), 1, page.size(), stdout);
+    std::fwrite(html.data(), 1, html.size(), stdout);
+    constexpr std::string_view end = "</article>\n</main>\n</body>\n</html>\n";
+    std::fwrite(end.data(), 1, end.size(), stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,14 +150,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::optional<std::string> text = read_input(args->path);
+    if (args->output == Output::Json) {
+        const common::Json doc = text ? render::render_document(args->path, *text)
+                                      : common::Json{{"error", "cannot read file"}};
+        // A path from the command line need not be UTF-8; JSON text must be.
+        const std::string out = doc.dump(-1, ' ', false, common::Json::error_handler_t::replace);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fputc('\n', stdout);
+        const bool flushed = std::fflush(stdout) == 0;
+        return flushed && !doc.contains("error") ? 0 : 1;
+    }
     if (!text) {
         std::fprintf(stderr, "quillory-render: cannot read %s\n", args->path.c_str());
         return 1;
     }
     render::Options options =
         args->commonmark ? render::Options::commonmark() : render::Options::reader();
-    StreamingHtml html;
-    render::parse(*text, options, html);
-    html.finish();
+    if (args->output == Output::Page) {
+        write_page(args->path, render::markdown_to_html(*text, options));
+    } else {
+        StreamingHtml html;
+        render::parse(*text, options, html);
+        html.finish();
+    }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Times our engine against md4c, cmark and cmark-gfm on generated corpora.
+
+  run_bench.py --build DIR [--sizes 1M,10M] [--rounds 5]
+
+Every round runs each program once, in turn, so slow drifts of the machine hit all of them
+alike; the best time over the rounds counts. Whole-process runs write to /dev/null and report
+their peak resident size. Fails only when a program fails, never on a time.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_process(argv):
+    """Wall time of one whole-process run."""
+    t0 = time.perf_counter()
+    proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
+    elapsed = time.perf_counter() - t0
+    if proc.returncode != 0:
+        raise SystemExit("%s failed with status %d: %s" % (
+            " ".join(argv), proc.returncode, proc.stderr.decode("utf-8", "replace")))
+    return elapsed, 0
+
+
+def peak_memory(argv):
+    """Peak resident bytes of a whole-process run, through GNU time. A child forked from this
+    interpreter would report the interpreter's own size as its peak, so time does the fork."""
+    proc = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=False)
+    if proc.returncode != 0:
+        raise SystemExit("%s failed with status %d" % (" ".join(argv), proc.returncode))
+    return int(proc.stderr.decode().strip().splitlines()[-1]) * 1024
+
+
+def run_inprocess(argv):
+    """A driver that times itself and prints the seconds first."""
+    out = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    if out.returncode != 0:
+        raise SystemExit("%s failed with status %d: %s" % (
+            " ".join(argv), out.returncode, out.stderr.decode("utf-8", "replace")))
+    fields = out.stdout.split()
+    rss = int(fields[1]) if len(fields) > 1 else 0
+    return float(fields[0]), rss
+
+
+def programs(build, corpus):
+    engine = os.path.join(build, "bench", "bench_engine")
+    md4c = os.path.join(build, "bench", "md4c_driver")
+    render = os.path.join(build, "tools", "quillory-render")
+    progs = [
+        # name, kind, argv, group
+        ("ours in process", run_inprocess, [engine, corpus], "commonmark"),
+        ("ours whole process", run_process, [render, "--commonmark", "--html", corpus], "commonmark"),
+        ("md4c in process", run_inprocess, [md4c, "--repeat", "1", corpus], "commonmark"),
+        ("md4c whole process", run_process, [md4c, corpus], "commonmark"),
+        ("cmark whole process", run_process, ["cmark", corpus], "commonmark"),
+        ("cmark-gfm whole process", run_process, ["cmark-gfm", corpus], "commonmark"),
+        ("readPath in process", run_inprocess, [engine, "--readpath", corpus], "reader"),
+        ("readPath whole process", run_process, [render, "--json", corpus], "reader"),
+        ("md4c github in process", run_inprocess, [md4c, "--github", "--repeat", "1", corpus], "reader"),
+        ("md4c github whole process", run_process, [md4c, "--github", corpus], "reader"),
+    ]
+    missing = [p[2][0] for p in progs if not shutil.which(p[2][0])]
+    if missing:
+        raise SystemExit("missing programs: %s" % " ".join(sorted(set(missing))))
+    return progs
+
+
+def parse_size(text):
+    scale = {"K": 1 << 10, "M": 1 << 20}.get(text[-1].upper(), 1)
+    return int(text[:-1] if scale > 1 else text) * scale
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--sizes", default="1M,10M")
+    ap.add_argument("--rounds", type=int, default=5)
+    args = ap.parse_args()
+    tmp = tempfile.mkdtemp(prefix="quillory-bench-")
+    try:
+        for size_text in args.sizes.split(","):
+            corpus = os.path.join(tmp, "corpus-%s.md" % size_text)
+            subprocess.run([sys.executable, os.path.join(HERE, "make_corpus.py"), size_text, corpus],
+                           check=True)
+            size = os.path.getsize(corpus)
+            progs = programs(args.build, corpus)
+            best = {}
+            peak = {}
+            for _ in range(args.rounds):
+                for name, kind, argv, _group in progs:
+                    t, rss = kind(argv)
+                    best[name] = min(best.get(name, 1e30), t)
+                    peak[name] = max(peak.get(name, 0), rss)
+            for name, kind, argv, _group in progs:
+                if kind is run_process:
+                    peak[name] = peak_memory(argv)
+            print("== %s corpus: %d bytes, best of %d round(s)" % (size_text, size, args.rounds))
+            print("%-28s %10s %10s %12s %8s" % ("program", "ms", "MB/s", "peak MB", "peak/in"))
+            for name, _kind, _argv, _group in progs:
+                t = best[name]
+                mem = ("%12.1f %8.2f" % (peak[name] / 1e6, peak[name] / size)) if peak[name] else ""
+                print("%-28s %10.2f %10.1f %s" % (name, t * 1e3, size / t / 1e6, mem))
+            ratios = [
+                ("ours / md4c, in process", "ours in process", "md4c in process"),
+                ("ours / md4c, whole process", "ours whole process", "md4c whole process"),
+                ("ours / cmark, whole process", "ours whole process", "cmark whole process"),
+                ("ours / cmark-gfm, whole process", "ours whole process", "cmark-gfm whole process"),
+                ("readPath / md4c github, in process", "readPath in process", "md4c github in process"),
+                ("readPath / md4c github, whole process", "readPath whole process",
+                 "md4c github whole process"),
+            ]
+            for label, a, b in ratios:
+                print("ratio %-40s %6.2f" % (label, best[a] / best[b]))
+            for name in ("ours whole process", "readPath whole process"):
+                print("peak memory of '%s': %.2f x input (goal: at most 4)" % (name, peak[name] / size))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

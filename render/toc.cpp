@@ -1,0 +1,91 @@
+#include "render/toc.h"
+
+#include "render/slug.h"
+#include "render/unicode.h"
+#include "render/utf8.h"
+
+namespace render {
+
+namespace {
+
+// Removes White_Space characters from both ends.
+std::string_view trim_white_space(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!unicode::is_white_space(utf8::decode(s, next))) {
+            break;
+        }
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        // Step back to the start of the last character.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        std::size_t next = start;
+        if (!unicode::is_white_space(utf8::decode(s, next)) || next != end) {
+            break;
+        }
+        end = start;
+    }
+    return s.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::string TocBuilder::unique_id(const std::string& base) {
+    std::string candidate = base;
+    unsigned n = 1;
+    if (const auto it = last_suffix_.find(base); it != last_suffix_.end()) {
+        n = it->second;
+        candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    }
+    while (used_ids_.contains(candidate)) {
+        ++n;
+        candidate = base + "-" + std::to_string(n);
+    }
+    last_suffix_[base] = n;
+    used_ids_.insert(candidate);
+    return candidate;
+}
+
+void TocBuilder::on_event(const Event& event) {
+    switch (event.kind) {
+        case EventKind::Start:
+            if (event.element == Element::Heading) {
+                open_ = true;
+                level_ = event.level;
+                pieces_.clear();
+            }
+            break;
+        case EventKind::End:
+            if (event.element == Element::Heading && open_) {
+                open_ = false;
+                const std::string_view text = trim_white_space(pieces_);
+                if (!text.empty()) {
+                    entries_.push_back({unique_id(heading_slug(text)), level_, std::string(text)});
+                }
+            }
+            break;
+        case EventKind::Text:
+        case EventKind::Code:
+        case EventKind::InlineHtml:
+            if (open_) {
+                pieces_ += event.text;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+std::vector<TocEntry> build_toc(std::string_view text) {
+    TocBuilder builder;
+    parse(text, Options::reader(), builder);
+    return builder.take();
+}
+
+}  // namespace render

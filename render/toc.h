@@ -1,0 +1,45 @@
+#pragma once
+// The table of contents: every heading with its level, plain text and a unique anchor id.
+
+#include "render/events.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace render {
+
+struct TocEntry {
+    std::string id;
+    int level = 0;
+    std::string text;
+
+    bool operator==(const TocEntry&) const = default;
+};
+
+// Consumes one document's event stream and collects its headings, so it can share a parse
+// with the HTML writer.
+class TocBuilder : public EventSink {
+  public:
+    void on_event(const Event& event) override;
+    std::vector<TocEntry> take() { return std::move(entries_); }
+
+  private:
+    std::string unique_id(const std::string& base);
+
+    std::vector<TocEntry> entries_;
+    std::unordered_set<std::string> used_ids_;
+    // The last suffix issued per base id. Suffixes below it are all taken, and the set only
+    // grows, so the search resumes there: many equal headings stay linear.
+    std::unordered_map<std::string, unsigned> last_suffix_;
+    bool open_ = false;
+    int level_ = 0;
+    std::string pieces_;
+};
+
+// Parses the text with the reader's options and returns its headings in document order.
+std::vector<TocEntry> build_toc(std::string_view text);
+
+}  // namespace render

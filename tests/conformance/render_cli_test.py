@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""quillory-render's outputs and exit statuses, run as a process.
+
+  render_cli_test.py QUILLORY_RENDER
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+failures = []
+
+
+def check(name, got, want):
+    if got != want:
+        failures.append("%s:\n  got      %r\n  expected %r" % (name, got, want))
+
+
+def run(args, stdin=b""):
+    p = subprocess.run([sys.argv[1]] + args, input=stdin, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=60)
+    return p.returncode, p.stdout, p.stderr
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        doc = os.path.join(tmp, "doc.md")
+        with open(doc, "wb") as f:
+            f.write(b"# Hello\n\nWorld <script>x</script>\n")
+        bad = os.path.join(tmp, "latin1.md")
+        with open(bad, "wb") as f:
+            f.write(b"caf\xe9")
+        record = ('{"filePath":"%s","html":"<h1>Hello</h1>\\n<p>World <script>x</script></p>\\n",'
+                  '"toc":[{"id":"hello","level":1,"text":"Hello"}],"wordCount":4}\n' % doc).encode()
+        check("json is the default", run([doc]), (0, record, b""))
+        check("json on request", run(["--json", doc])[:2], (0, record))
+        failure = b'{"error":"cannot read file"}\n'
+        check("invalid utf-8", run([bad])[:2], (1, failure))
+        check("missing file", run([os.path.join(tmp, "none.md")])[:2], (1, failure))
+        check("directory", run([tmp])[:2], (1, failure))
+        check("standard input", run(["-"], b"~a~ ~~b~~")[:2],
+              (0, b'{"filePath":"-","html":"<p><sub>a</sub> <del>b</del></p>\\n","toc":[],'
+                  b'"wordCount":2}\n'))
+        check("html", run(["--html", doc])[:2],
+              (0, b"<h1>Hello</h1>\n<p>World <script>x</script></p>\n"))
+        check("html with extensions off", run(["--html", "--commonmark", "-"], b"~a~")[:2],
+              (0, b"<p>~a~</p>\n"))
+        status, out, err = run(["--html", os.path.join(tmp, "none.md")])
+        check("html of an unreadable file", (status, out, err.count(b"\n")), (1, b"", 1))
+        status, out, _ = run(["--page", doc])
+        check("page status", status, 0)
+        check("page frame", (out.startswith(b"<!DOCTYPE html>"), out.endswith(b"</html>\n")),
+              (True, True))
+        check("page holds the fragment", b"<h1>Hello</h1>\n<p>World" in out, True)
+        check("page keeps scripts from running",
+              b"http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';" in out, True)
+        check("page title", b"<title>doc.md</title>" in out, True)
+        check("unknown option", run(["--nope", doc])[0], 1)
+    for f in failures:
+        print("FAIL " + f)
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
