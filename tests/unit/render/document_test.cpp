@@ -51,8 +51,8 @@ TEST_F(Document, ReadableFileGivesTheWholeRecordInByteOrder) {
 
 TEST_F(Document, EmptyFileAndByteOrderMarkAreDocuments) {
     EXPECT_EQ(render::load_document(write("empty.md", "")).dump(),
-              R"({"filePath":")" + (dir_ / "empty.md").string() +
-                  R"(","html":"","toc":[],"wordCount":0})");
+              R"({"filePath":)" + common::Json((dir_ / "empty.md").string()).dump() +
+                  R"(,"html":"","toc":[],"wordCount":0})");
 
     // The mark stays part of the text, so it is a word of its own.
     const common::Json bom = render::load_document(write("bom.md", "\xEF\xBB\xBF# Title\n"));
