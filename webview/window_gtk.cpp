@@ -43,6 +43,16 @@ void release_wake(gpointer data) {
     delete static_cast<std::shared_ptr<WakeState>*>(data);
 }
 
+// Callable from any thread, also while the window is being torn down: it holds only the state.
+void wake(const std::shared_ptr<WakeState>& state) {
+    // One pending wake-up is enough: the loop drains everything before its next wait.
+    if (state->pending.exchange(true)) {
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, on_wake, new std::shared_ptr<WakeState>(state),
+                    release_wake);
+}
+
 // The pointer's monitor, in device pixels, as the placement arithmetic wants it.
 Placement initial_placement() {
     GdkDisplay* display = gdk_display_get_default();
@@ -116,8 +126,6 @@ class GtkHostWindow final : public Window {
         return static_cast<GtkHostWindow*>(self)->view_;
     }
 
-    void wake();
-
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     WebKitWebContext* context_ = nullptr;
@@ -150,15 +158,6 @@ GtkHostWindow::~GtkHostWindow() {
     if (context_ != nullptr) {
         g_object_unref(context_);
     }
-}
-
-void GtkHostWindow::wake() {
-    // One pending wake-up is enough: the loop drains everything before its next wait.
-    if (wake_state_->pending.exchange(true)) {
-        return;
-    }
-    g_idle_add_full(G_PRIORITY_DEFAULT, on_wake, new std::shared_ptr<WakeState>(wake_state_),
-                    release_wake);
 }
 
 common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options) {
@@ -208,8 +207,8 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
 
-    web_view_ =
-        std::make_unique<WebView>(std::make_unique<WebKitBrowser>(view_), [this] { wake(); });
+    web_view_ = std::make_unique<WebView>(std::make_unique<WebKitBrowser>(view_),
+                                          [state = wake_state_] { wake(state); });
     return web_view_->browser().init(std::string(webkit_external_invoke_script));
 }
 
