@@ -2,6 +2,7 @@
 
 #include "app/debug_log.h"
 #include "app/recent_files.h"
+#include "render/document.h"
 #include "shell/launch_target.h"
 
 namespace app {
@@ -35,6 +36,9 @@ common::Result<Json, std::string> HostDispatcher::call(Json args) const {
     if (method == "log") {
         log_page_message(argument_text(args, 1));
         return Json(true);
+    }
+    if (method == "readPath") {
+        return render::load_document(argument_text(args, 1));
     }
     if (method == "pickFile") {
         const std::optional<std::string> path = desktop_->pick_file();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +141,30 @@ TEST(Dispatcher, bound_function_rejects_with_the_callback_error) {
     const auto version = fn(Json::array({"appVersion"}));
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(version.value(), "0.1.0");
+}
+
+TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / "quillory-dispatcher-read";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    const HostDispatcher dispatcher(std::make_shared<RecordingDesktop>());
+    const auto missing = dispatcher.call({"readPath", "missing.md"});
+    // No argument reads the file named null in the current folder.
+    const auto no_argument_missing = dispatcher.call({"readPath"});
+    std::ofstream("null") << "# Title\n\nTwo words\n";
+    const auto no_argument = dispatcher.call({"readPath"});
+    fs::current_path(previous);
+    fs::remove_all(dir);
+
+    const Json failure = {{"error", "cannot read file"}};
+    ASSERT_TRUE(missing.has_value() && no_argument_missing.has_value() && no_argument.has_value());
+    EXPECT_EQ(missing.value(), failure);
+    EXPECT_EQ(no_argument_missing.value(), failure);
+    EXPECT_EQ(no_argument.value().value("filePath", ""), "null");
+    EXPECT_NE(no_argument.value().value("html", "").find("Title"), std::string::npos);
 }
 
 }  // namespace
