@@ -1,0 +1,89 @@
+// libFuzzer target: the Markdown engine and the document record built on it.
+//
+// The first two bytes pick the extensions (one bit each); the rest is the document. Beyond
+// surviving, every output is checked: valid UTF-8 in gives valid UTF-8 out, contents ids are
+// unique and well formed, and the one-parse record equals the separate passes.
+
+#include "render/document.h"
+#include "render/markdown.h"
+#include "render/toc.h"
+#include "render/utf8.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+render::Options options_from(std::uint16_t bits) {
+    render::Options o;
+    bool* flags[] = {&o.tables,
+                     &o.footnotes,
+                     &o.strikethrough,
+                     &o.subscript,
+                     &o.superscript,
+                     &o.task_lists,
+                     &o.smart_punctuation,
+                     &o.heading_attributes,
+                     &o.metadata_blocks,
+                     &o.math,
+                     &o.alerts,
+                     &o.definition_lists,
+                     &o.wiki_links};
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        *flags[i] = (bits >> i) & 1;
+    }
+    return o;
+}
+
+bool well_formed_id(std::string_view id) {
+    if (id.empty() || id.front() == '-' || id.back() == '-') {
+        return false;
+    }
+    char previous = 0;
+    for (char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        if (!ok || (c == '-' && previous == '-')) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    const auto bits = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
+    const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+    const bool valid = render::utf8::is_valid(text);
+
+    const std::string html = render::markdown_to_html(text, options_from(bits));
+    require(!valid || render::utf8::is_valid(html));
+
+    // The reader's own configuration: contents and the one-parse record.
+    if (bits & 0x8000) {
+        const render::RenderedMarkdown doc = render::render_markdown(text);
+        require(doc.html == render::markdown_to_html(text, render::Options::reader()));
+        require(doc.toc == render::build_toc(text));
+        std::unordered_set<std::string> ids;
+        for (const render::TocEntry& e : doc.toc) {
+            require(well_formed_id(e.id) && ids.insert(e.id).second);
+            require(e.level >= 1 && e.level <= 6 && !e.text.empty());
+            require(!valid || render::utf8::is_valid(e.text));
+        }
+    }
+    return 0;
+}
