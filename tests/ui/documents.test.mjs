@@ -3,15 +3,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { hasDocumentLoader, launchBrowser, ORIGIN, Reader, sleep } from './harness.mjs';
+import { launchBrowser, ORIGIN, Reader, sleep } from './harness.mjs';
 
-const skip = hasDocumentLoader() ? false : 'the host has no document loader yet';
 
 let browser;
-before(async () => {
-  if (!skip) browser = await launchBrowser();
-});
-after(() => browser && browser.close());
+before(async () => (browser = await launchBrowser()));
+after(() => browser.close());
 
 async function withReader(options, body) {
   const r = await Reader.open(browser, options);
@@ -53,7 +50,7 @@ function view(page) {
   }));
 }
 
-describe('showing a document', { skip }, () => {
+describe('showing a document', () => {
   test('a start with a document shows it and saves it in front of the stored list', () =>
     withReader({ args: ['guide.md'], files: { 'guide.md': GUIDE }, recent: ['/a.md', 'guide.md', '/b.md'] },
       async (r) => {
@@ -141,7 +138,7 @@ describe('showing a document', { skip }, () => {
   });
 });
 
-describe('recent documents', { skip }, () => {
+describe('recent documents', () => {
   test('the list keeps ten, newest first, once each; its entries open their document', () => {
     const files = {};
     for (let i = 1; i <= 11; i++) files[`d${i}.md`] = `# Doc ${i}\n`;
@@ -172,7 +169,7 @@ describe('recent documents', { skip }, () => {
     }));
 });
 
-describe('links in a document', { skip }, () => {
+describe('links in a document', () => {
   const doc = `# Links
 
 <a id="spaced" href="https://Example.com/Some Page?q=A B">spaced</a>
@@ -213,7 +210,7 @@ ${'Filler words. '.repeat(400)}
     }));
 });
 
-describe('a file that cannot be read', { skip }, () => {
+describe('a file that cannot be read', () => {
   test('shows a notice and keeps the name, title and recent list', () =>
     withReader({ files: { 'guide.md': GUIDE } }, async (r) => {
       await r.show('guide.md');
@@ -230,7 +227,7 @@ describe('a file that cannot be read', { skip }, () => {
     }));
 });
 
-describe('hostile documents', { skip }, () => {
+describe('hostile documents', () => {
   // Each payload would mark the page and call the host if any of it ran.
   const JS = "window.__pwned=1;hostCallback('log','PWNED');" +
     "window.chrome.webview.postMessage({id:999,method:'hostCallback',params:['log','PWNED']})";

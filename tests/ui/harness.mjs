@@ -4,7 +4,7 @@
 //   host stdout {"navigate": h} -> the page, served from a fixed origin so local storage works
 //   host stdout {"eval": s}     -> run in the page, in order
 //   window.chrome.webview.postMessage(obj) -> one JSON line on the host's stdin
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -40,25 +40,6 @@ export function launchBrowser() {
 
 export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-// Whether the host's readPath renders documents yet (the loader may land after the page).
-let loaderProbe = null;
-export function hasDocumentLoader() {
-  if (loaderProbe === null) {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-probe-'));
-    fs.writeFileSync(path.join(dir, 'probe.md'), '# Probe\n');
-    const run = spawnSync(HEADLESS, [], {
-      cwd: dir,
-      input: JSON.stringify({ id: 1, method: 'hostCallback', params: ['readPath', 'probe.md'] }) + '\n',
-      env: { ...process.env, HOME: dir, XDG_DATA_HOME: dir },
-      encoding: 'utf8',
-      timeout: 10000,
-    });
-    fs.rmSync(dir, { recursive: true, force: true });
-    loaderProbe = /<h1[^>]*>Probe<\/h1>/.test(run.stdout || '');
-  }
-  return loaderProbe;
 }
 
 export class Reader {

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { hasDocumentLoader, launchBrowser, Reader, SHOTS } from './harness.mjs';
+import { launchBrowser, Reader, SHOTS } from './harness.mjs';
 
 const SAMPLE = `# Field notes on quiet software
 
@@ -51,14 +51,11 @@ Term
 [^1]: The footnote text.
 `;
 
-const skip = hasDocumentLoader() ? false : 'the host has no document loader yet';
 let browser;
-before(async () => {
-  if (!skip) browser = await launchBrowser();
-});
-after(() => browser && browser.close());
+before(async () => (browser = await launchBrowser()));
+after(() => browser.close());
 
-test('sample document in both themes at 1280x800 and 800x600', { skip }, async () => {
+test('sample document in both themes at 1280x800 and 800x600', async () => {
   fs.mkdirSync(SHOTS, { recursive: true });
   for (const viewport of [{ width: 1280, height: 800 }, { width: 800, height: 600 }]) {
     for (const theme of ['light', 'dark']) {
