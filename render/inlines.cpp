@@ -33,6 +33,8 @@ constexpr int max_destination_parens = 32;
 constexpr std::size_t max_entity_name = 32;
 // URI autolink schemes are 2 to 32 characters long.
 constexpr std::size_t max_scheme = 32;
+// Each dot-separated label of an e-mail autolink's domain has at most 63 characters.
+constexpr std::size_t max_domain_label = 63;
 
 bool is_space_or_tab(char c) {
     return c == ' ' || c == '\t';
@@ -839,7 +841,8 @@ struct InlineParser::Impl {
         ++e;
         while (true) {
             std::size_t label_start = e;
-            while (e < n && e - label_start < 63 && (is_ascii_alnum(s[e]) || s[e] == '-')) {
+            while (e < n && e - label_start < max_domain_label &&
+                   (is_ascii_alnum(s[e]) || s[e] == '-')) {
                 ++e;
             }
             if (e == label_start || s[label_start] == '-' || s[e - 1] == '-') {
