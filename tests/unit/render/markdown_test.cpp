@@ -53,6 +53,7 @@ TEST(MarkdownToHtml, ReaderMarkupIsExact) {
         {"raw HTML is copied", "<div a='1'>\n\n<b>x</b>\n", "<div a='1'>\n<p><b>x</b></p>\n"},
         {"hard break", "a  \nb\n", "<p>a<br />\nb</p>\n"},
         {"rule", "a\n\n***\n", "<p>a</p>\n<hr />\n"},
+        {"lone CR and CRLF end lines", "a\rb\r\n# h\r\n", "<p>a\nb</p>\n<h1>h</h1>\n"},
         {"byte-order mark before a heading", "\xEF\xBB\xBF# Hi\n", "<h1>Hi</h1>\n"},
         {"NUL becomes U+FFFD", std::string_view("a\0b\n", 4),
          "<p>a\xEF\xBF\xBD"
