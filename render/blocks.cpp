@@ -670,6 +670,11 @@ class Parser {
             if (len == 0) {
                 break;
             }
+            if (consumed == 0) {
+                // A paragraph that opens with a definition is often all definitions: room for
+                // one per line spares regrowing the table many times over.
+                refs_.reserve(refs_.size() + (b.line_end - b.line_begin));
+            }
             consumed += len;
         }
         if (consumed == 0) {

@@ -533,14 +533,13 @@ std::size_t parse_reference_definition(std::string_view s, ReferenceMap& refs) {
             return 0;
         }
     }
-    std::string key = normalize_label(label);
-    if (refs.find(key) == refs.end()) {
-        Reference ref;
-        append_unescaped(dest, ref.destination);
+    // The first definition of a label wins; one lookup both checks and inserts.
+    auto [it, inserted] = refs.try_emplace(normalize_label(label));
+    if (inserted) {
+        append_unescaped(dest, it->second.destination);
         if (has_title) {
-            append_unescaped(title, ref.title);
+            append_unescaped(title, it->second.title);
         }
-        refs.emplace(std::move(key), std::move(ref));
     }
     return end;
 }
