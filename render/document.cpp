@@ -30,6 +30,18 @@ common::Json read_failure() {
     return {{"error", "cannot read file"}};
 }
 
+common::Json document_record(const std::string& file_path, RenderedMarkdown rendered) {
+    common::Json toc = common::Json::array();
+    for (TocEntry& e : rendered.toc) {
+        toc.push_back(
+            common::Json{{"id", std::move(e.id)}, {"level", e.level}, {"text", std::move(e.text)}});
+    }
+    return {{"filePath", file_path},
+            {"html", std::move(rendered.html)},
+            {"toc", std::move(toc)},
+            {"wordCount", rendered.word_count}};
+}
+
 }  // namespace
 
 common::Json render_document(const std::string& file_path, std::string_view text) {
@@ -37,16 +49,7 @@ common::Json render_document(const std::string& file_path, std::string_view text
         if (!utf8::is_valid(text)) {
             return read_failure();
         }
-        RenderedMarkdown rendered = render_markdown(text);
-        common::Json toc = common::Json::array();
-        for (TocEntry& e : rendered.toc) {
-            toc.push_back(common::Json{
-                {"id", std::move(e.id)}, {"level", e.level}, {"text", std::move(e.text)}});
-        }
-        return {{"filePath", file_path},
-                {"html", std::move(rendered.html)},
-                {"toc", std::move(toc)},
-                {"wordCount", rendered.word_count}};
+        return document_record(file_path, render_markdown(text));
     } catch (const std::bad_alloc&) {
         // Out of memory on a huge file reads, to the user, like any unreadable file.
         return read_failure();
@@ -56,10 +59,13 @@ common::Json render_document(const std::string& file_path, std::string_view text
 common::Json load_document(const std::string& path) {
     try {
         auto text = read_file(path);
-        if (!text) {
+        if (!text || !utf8::is_valid(*text)) {
             return read_failure();
         }
-        return render_document(path, *text);
+        RenderedMarkdown rendered = render_markdown(*text);
+        // The text is done with: release it before the record holds a second copy of the HTML.
+        *text = std::string();
+        return document_record(path, std::move(rendered));
     } catch (const std::bad_alloc&) {
         return read_failure();
     }

@@ -16,6 +16,7 @@
 #include "ui/page_texts.h"
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,12 +154,16 @@ int main(int argc, char** argv) {
     if (args->output == Output::Json) {
         const common::Json doc = text ? render::render_document(args->path, *text)
                                       : common::Json{{"error", "cannot read file"}};
-        // A path from the command line need not be UTF-8; JSON text must be.
-        const std::string out = doc.dump(-1, ' ', false, common::Json::error_handler_t::replace);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fputc('\n', stdout);
-        const bool flushed = std::fflush(stdout) == 0;
-        return flushed && !doc.contains("error") ? 0 : 1;
+        text.reset();  // only the record is needed from here on
+        // Written straight to the stream, so the record's text is never held twice. A path from
+        // the command line need not be UTF-8; JSON text must be.
+        std::ios::sync_with_stdio(false);
+        nlohmann::detail::serializer<common::Json> json(
+            nlohmann::detail::output_adapter<char>(std::cout), ' ',
+            common::Json::error_handler_t::replace);
+        json.dump(doc, false, false, 0);
+        std::cout << '\n';
+        return std::cout.flush() && !doc.contains("error") ? 0 : 1;
     }
     if (!text) {
         std::fprintf(stderr, "quillory-render: cannot read %s\n", args->path.c_str());
