@@ -18,7 +18,8 @@ Options Options::reader() {
 
 std::string markdown_to_html(std::string_view source, const Options& options) {
     std::string out;
-    out.reserve(source.size() + source.size() / 4 + 64);
+    // HTML runs to about 1.3 times its source: room up front spares regrowing and copying it.
+    out.reserve(source.size() + source.size() / 2 + 64);
     HtmlWriter writer(out);
     parse(source, options, writer);
     return out;
