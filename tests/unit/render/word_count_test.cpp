@@ -1,7 +1,11 @@
 #include "render/word_count.h"
 
+#include "render/unicode.h"
+#include "render/utf8.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -55,6 +59,19 @@ TEST(WordCount, TripleBackticksDropEveryOddStretch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(render::count_source_words(c.text), c.words);
+    }
+}
+
+TEST(WordCount, EveryNonAsciiCharacterSeparatesExactlyWhenItIsWhiteSpace) {
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c == 0xD800) {
+            c = 0xE000;
+        }
+        std::string text = "a";
+        render::utf8::append(c, text);
+        text += "b";
+        ASSERT_EQ(render::count_source_words(text), render::unicode::is_white_space(c) ? 2u : 1u)
+            << std::hex << static_cast<unsigned>(c);
     }
 }
 
