@@ -20,3 +20,6 @@ wait_for_line() {
 }
 # Windows form of a Linux path under Wine's Z: drive.
 winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
+# A command failing outside a check still says where.
+set -E
+trap 'status=$?; [[ $- != *e* ]] || echo "FAIL ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $status)"' ERR
