@@ -44,6 +44,17 @@ dump() {  # all seven values for program file NAME, one per line
     value "$app\\SupportedTypes" .markdown
 }
 
+# Without the system's reg.exe the first write cannot start: its start error is the reason
+# and nothing is written.
+system32="$WINEPREFIX/drive_c/windows/system32"
+mv "$system32/reg.exe" "$system32/reg.exe.away"
+answer=$(wine "$spaced" | tr -d '\r')
+mv "$system32/reg.exe.away" "$system32/reg.exe"
+check "a missing reg.exe answers with the start error" yes \
+    "$(printf '%s' "$answer" | grep -q '^{"ok":false,"reason":".* (os error 2)"}$' && echo yes || echo no)"
+echo "     reason: $answer"
+check "a missing reg.exe writes nothing" "<missing>" "$(value "$classes\\TervoQuillory.Document")"
+
 exe=$(winpath "$spaced")
 expected=$(printf '%s\n' "Markdown Document (Tervo Quillory)" "$exe,0" "\"$exe\" \"%1\"" \
     "Tervo Quillory" "\"$exe\" \"%1\"" "" "")
