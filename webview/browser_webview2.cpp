@@ -336,59 +336,63 @@ common::Result<std::unique_ptr<WebView2Browser>, HostError> WebView2Browser::cre
         std::string_view(reinterpret_cast<const char*>(folder_utf8.data()), folder_utf8.size()));
 
     // Each created object goes into a slot of its own; E_POINTER when the browser passed none.
-    HRESULT environment_missing = S_OK;
+    // The browser may still invoke a completion after a wait has given up (the quit message),
+    // so the handlers hold what they fill in, never this frame.
+    auto environment_missing = std::make_shared<HRESULT>(S_OK);
     {
         auto pending = std::make_shared<Pending>();
         HandlerRef<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                    wv2::ICoreWebView2Environment*>
-        done([&, pending](HRESULT hr, wv2::ICoreWebView2Environment* environment) {
-            if (SUCCEEDED(hr)) {
-                if (environment != nullptr) {
-                    environment->AddRef();
-                    state->environment = environment;
-                } else {
-                    environment_missing = E_POINTER;
+            done([state, environment_missing, pending](HRESULT hr,
+                                                       wv2::ICoreWebView2Environment* environment) {
+                if (SUCCEEDED(hr)) {
+                    if (environment != nullptr) {
+                        environment->AddRef();
+                        state->environment = environment;
+                    } else {
+                        *environment_missing = E_POINTER;
+                    }
                 }
-            }
-            complete(pending, hr);
-        });
+                complete(pending, hr);
+            });
         auto waited =
             wait_for_completion(pending, (*loader)(nullptr, folder.c_str(), nullptr, done.handler));
         if (!waited) {
             return common::fail(waited.error());
         }
     }
-    if (FAILED(environment_missing)) {
-        return common::fail(hresult_error(environment_missing));
+    if (FAILED(*environment_missing)) {
+        return common::fail(hresult_error(*environment_missing));
     }
     if (state->environment == nullptr) {
         return common::fail(HostError::browser(SendError{}));
     }
 
-    HRESULT controller_missing = S_OK;
+    auto controller_missing = std::make_shared<HRESULT>(S_OK);
     {
         auto pending = std::make_shared<Pending>();
         HandlerRef<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                    wv2::ICoreWebView2Controller*>
-        done([&, pending](HRESULT hr, wv2::ICoreWebView2Controller* controller) {
-            if (SUCCEEDED(hr)) {
-                if (controller != nullptr) {
-                    controller->AddRef();
-                    state->controller = controller;
-                } else {
-                    controller_missing = E_POINTER;
+            done([state, controller_missing, pending](HRESULT hr,
+                                                      wv2::ICoreWebView2Controller* controller) {
+                if (SUCCEEDED(hr)) {
+                    if (controller != nullptr) {
+                        controller->AddRef();
+                        state->controller = controller;
+                    } else {
+                        *controller_missing = E_POINTER;
+                    }
                 }
-            }
-            complete(pending, hr);
-        });
+                complete(pending, hr);
+            });
         auto waited = wait_for_completion(
             pending, state->environment->CreateCoreWebView2Controller(window, done.handler));
         if (!waited) {
             return common::fail(waited.error());
         }
     }
-    if (FAILED(controller_missing)) {
-        return common::fail(hresult_error(controller_missing));
+    if (FAILED(*controller_missing)) {
+        return common::fail(hresult_error(*controller_missing));
     }
     if (state->controller == nullptr) {
         return common::fail(HostError::browser(SendError{}));
