@@ -135,10 +135,17 @@ export async function startDriven(sandbox, args, options = {}) {
   // The reader's inspector server must listen before the driver can attach.
   await waitFor('inspector server', () => canConnect(inspectorPort));
   const driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
-    stdio: 'ignore',
+    stdio: ['ignore', 'ignore', 'pipe'],
   });
   sandbox.children.push(driver);
-  const driverExited = new Promise((resolve) => driver.on('exit', resolve));
+  let driverLog = '';
+  driver.stderr.on('data', (d) => (driverLog += d));
+  const driverExited = new Promise((resolve) =>
+    driver.on('exit', (code, signal) => {
+      if (process.env.QUILLORY_E2E_DEBUG) console.error(`WebKitWebDriver ended: ${code ?? signal}\n${driverLog}`);
+      resolve(code ?? signal);
+    }),
+  );
   const base = `http://127.0.0.1:${driverPort}`;
   await waitFor('WebDriver', () => fetch(`${base}/status`).then((r) => r.ok, () => false));
   const created = await command(base, 'POST', '/session', { capabilities: { alwaysMatch: {} } });

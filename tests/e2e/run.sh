@@ -35,4 +35,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # The browser operations and the bridge over the real web view.
 build/release/tests/unit/webview/quillory_webkitgtk_tests --gtest_brief=1
 
-node --test --test-concurrency=2 tests/e2e/
+node --test --test-concurrency=2 tests/e2e/startup.test.mjs tests/e2e/document.test.mjs \
+    tests/e2e/install.test.mjs
+# Alone: it types into the open dialog, and keyboard focus is shared by the whole display.
+node --test tests/e2e/dialog.test.mjs
+
+# A short run of the start-up benchmark, so that it keeps working; its figures are printed.
+python3 bench/startup/measure.py --rounds 1 --settle 0.5
