@@ -1,30 +1,36 @@
 // In-process timing of our engine on one file.
 //
-//   bench_engine [--readpath] [--repeat N] FILE
+//   bench_engine [--readpath | --readpath-value] [--repeat N] FILE
 //
 // Default: markdown_to_html with every extension off, on the file's text read once.
 // --readpath: the reader's whole document load per run (read, validate, parse, HTML, contents,
-// word count, JSON text). Prints the best time in seconds, then the peak resident size in bytes.
+// word count, JSON text), written straight as text. --readpath-value: the same record built as
+// a JSON value first and then dumped. Prints the best time in seconds, the peak resident size
+// in bytes and the output size.
 
+#include "common/json.h"
 #include "render/document.h"
+#include "render/document_json.h"
 #include "render/markdown.h"
+#include "render/read_file.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 
 int main(int argc, char** argv) {
-    bool readpath = false;
+    enum class Mode { Html, ReadPath, ReadPathValue } mode = Mode::Html;
     int repeat = 1;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--readpath") == 0) {
-            readpath = true;
+            mode = Mode::ReadPath;
+        } else if (std::strcmp(argv[i], "--readpath-value") == 0) {
+            mode = Mode::ReadPathValue;
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -32,30 +38,35 @@ int main(int argc, char** argv) {
         }
     }
     if (path == nullptr) {
-        std::fprintf(stderr, "usage: bench_engine [--readpath] [--repeat N] FILE\n");
+        std::fprintf(stderr,
+                     "usage: bench_engine [--readpath | --readpath-value] [--repeat N] FILE\n");
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "bench_engine: cannot read %s\n", path);
-        return 1;
+    std::string text;
+    if (mode == Mode::Html) {
+        auto read = render::read_file(path);
+        if (!read) {
+            std::fprintf(stderr, "bench_engine: cannot read %s\n", path);
+            return 1;
+        }
+        text = std::move(*read);
     }
-    const std::string text = buffer.str();
     double best = 1e30;
     std::size_t out_size = 0;
     for (int r = 0; r < repeat; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (readpath) {
-            const common::Json doc = render::load_document(path);
-            if (doc.contains("error")) {
-                std::fprintf(stderr, "bench_engine: load failed\n");
-                return 1;
-            }
-            out_size = doc.dump().size();
-        } else {
-            out_size = render::markdown_to_html(text, render::Options::commonmark()).size();
+        switch (mode) {
+            case Mode::Html:
+                out_size = render::markdown_to_html(text, render::Options::commonmark()).size();
+                break;
+            case Mode::ReadPath:
+                out_size = render::load_document_json(path).size();
+                break;
+            case Mode::ReadPathValue:
+                out_size = render::load_document(path)
+                               .dump(-1, ' ', false, common::Json::error_handler_t::replace)
+                               .size();
+                break;
         }
         const std::chrono::duration<double> t = std::chrono::steady_clock::now() - t0;
         best = std::min(best, t.count());

@@ -64,6 +64,9 @@ def programs(build, corpus):
         ("cmark whole process", run_process, ["cmark", corpus], "commonmark"),
         ("cmark-gfm whole process", run_process, ["cmark-gfm", corpus], "commonmark"),
         ("readPath in process", run_inprocess, [engine, "--readpath", corpus], "reader"),
+        # The record built as a JSON value and then dumped, as the host bridge answers today.
+        ("readPath value in process", run_inprocess, [engine, "--readpath-value", corpus],
+         "reader"),
         ("readPath whole process", run_process, [render, "--json", corpus], "reader"),
         ("md4c github in process", run_inprocess, [md4c, "--github", "--repeat", "1", corpus], "reader"),
         ("md4c github whole process", run_process, [md4c, "--github", corpus], "reader"),
@@ -117,6 +120,8 @@ def main():
                 ("readPath / md4c github, in process", "readPath in process", "md4c github in process"),
                 ("readPath / md4c github, whole process", "readPath whole process",
                  "md4c github whole process"),
+                ("readPath value / md4c github, in process", "readPath value in process",
+                 "md4c github in process"),
             ]
             for label, a, b in ratios:
                 print("ratio %-40s %6.2f" % (label, best[a] / best[b]))

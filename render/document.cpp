@@ -15,8 +15,9 @@ RenderedMarkdown render_markdown(std::string_view text) {
     // The writer and the contents builder see the same events, so one parse serves both; the
     // result is what markdown_to_html and build_toc give on their own.
     RenderedMarkdown out;
-    // HTML runs to about 1.3 times its source: room up front spares regrowing and copying it.
-    out.html.reserve(text.size() + text.size() / 2 + 64);
+    // The reader's HTML runs to about 1.6 times its source: room up front spares regrowing and
+    // copying it, and the pages of the room never written are never touched.
+    out.html.reserve(2 * text.size() + 64);
     HtmlWriter writer(out.html);
     TocBuilder toc;
     FanOut both(writer, toc);

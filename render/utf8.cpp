@@ -13,6 +13,8 @@ bool is_continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
+}  // namespace
+
 // Length of the well-formed sequence at s[i], or 0. Follows the table of well-formed byte
 // sequences: the second byte's range depends on the lead byte.
 std::size_t sequence_length(std::string_view s, std::size_t i) {
@@ -55,8 +57,6 @@ std::size_t sequence_length(std::string_view s, std::size_t i) {
     }
     return n;
 }
-
-}  // namespace
 
 char32_t decode(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);

@@ -7,7 +7,7 @@
 // --html: the HTML fragment exactly. --page: a standalone HTML document of the fragment, styled
 //   with the reader's stylesheet. --commonmark turns every extension off (--html and --page).
 
-#include "render/document.h"
+#include "render/document_json.h"
 #include "render/escape.h"
 #include "render/events.h"
 #include "render/html_writer.h"
@@ -16,7 +16,6 @@
 #include "ui/page_texts.h"
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,18 +151,18 @@ int main(int argc, char** argv) {
     }
     std::optional<std::string> text = read_input(args->path);
     if (args->output == Output::Json) {
-        const common::Json doc = text ? render::render_document(args->path, *text)
-                                      : common::Json{{"error", "cannot read file"}};
-        text.reset();  // only the record is needed from here on
-        // Written straight to the stream, so the record's text is never held twice. A path from
-        // the command line need not be UTF-8; JSON text must be.
-        std::ios::sync_with_stdio(false);
-        nlohmann::detail::serializer<common::Json> json(
-            nlohmann::detail::output_adapter<char>(std::cout), ' ',
-            common::Json::error_handler_t::replace);
-        json.dump(doc, false, false, 0);
-        std::cout << '\n';
-        return std::cout.flush() && !doc.contains("error") ? 0 : 1;
+        // The record goes out as the parse makes it, so its HTML is never held in memory whole.
+        const auto write = [](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);
+        };
+        bool ok = false;
+        if (text) {
+            ok = render::write_document_json(args->path, *text, write);
+        } else {
+            write(R"({"error":"cannot read file"})");
+        }
+        write("\n");
+        return std::fflush(stdout) == 0 && ok ? 0 : 1;
     }
     if (!text) {
         std::fprintf(stderr, "quillory-render: cannot read %s\n", args->path.c_str());

@@ -1,0 +1,223 @@
+#include "render/document_json.h"
+
+#include "common/json.h"
+#include "render/events.h"
+#include "render/html_writer.h"
+#include "render/markdown.h"
+#include "render/read_file.h"
+#include "render/toc.h"
+#include "render/utf8.h"
+#include "render/word_count.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace render {
+
+namespace {
+
+constexpr std::string_view read_failure_text = R"({"error":"cannot read file"})";
+
+// Nonzero when some byte of w equals c.
+constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & (ones * 0x80);
+}
+
+// Nonzero when some byte of w is a control character, a quote, a backslash or non-ASCII. It may
+// also flag a plain byte next to one of those, which only sends that word the slow way.
+constexpr std::uint64_t needs_care(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high = ones * 0x80;
+    return (w & high) | ((w - ones * 0x20) & ~w & high) | has_byte(w, '"') | has_byte(w, '\\');
+}
+
+// The escapes the serializer writes; 0 for a byte copied as it is, 'u' for \u00XX.
+constexpr auto escapes = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) {
+        t[static_cast<std::size_t>(c)] = 'u';
+    }
+    t['\b'] = 'b';
+    t['\t'] = 't';
+    t['\n'] = 'n';
+    t['\f'] = 'f';
+    t['\r'] = 'r';
+    t['"'] = '"';
+    t['\\'] = '\\';
+    return t;
+}();
+
+// The fast way: false, with out partly written, at the first invalid UTF-8 sequence.
+bool append_valid_json_chars(std::string_view text, std::string& out) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const std::size_t n = text.size();
+    std::size_t run = 0;  // start of the bytes not yet copied
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if (needs_care(w) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t stop = std::min(n, i + 8);
+        while (i < stop) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x80) {
+                const std::size_t len = utf8::sequence_length(text, i);
+                if (len == 0) {
+                    return false;
+                }
+                i += len;  // may run past stop; the next word starts there
+                continue;
+            }
+            const char e = escapes[c];
+            if (e == 0) {
+                ++i;
+                continue;
+            }
+            out.append(text.data() + run, i - run);
+            out.push_back('\\');
+            if (e == 'u') {
+                const char code[] = {'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                out.append(code, sizeof code);
+            } else {
+                out.push_back(e);
+            }
+            run = ++i;
+        }
+    }
+    out.append(text.data() + run, n - run);
+    return true;
+}
+
+void append_json_string(std::string_view text, std::string& out) {
+    out.push_back('"');
+    append_json_chars(text, out);
+    out.push_back('"');
+}
+
+// Writes the HTML as JSON string characters in pieces while the parse runs. A piece ends just
+// after an ASCII byte, so no UTF-8 sequence is split between two pieces; the last byte stays
+// behind because the writer looks at it to decide on line feeds.
+class JsonHtmlSink : public EventSink {
+  public:
+    explicit JsonHtmlSink(const JsonOutput& out) : writer_(html_), out_(out) {
+        html_.reserve(piece + piece / 4);
+        escaped_.reserve(piece + piece / 2);
+    }
+    void on_event(const Event& event) override {
+        writer_.on_event(event);
+        if (html_.size() >= piece) {
+            flush(false);
+        }
+    }
+    void finish() { flush(true); }
+
+  private:
+    static constexpr std::size_t piece = 1 << 16;
+
+    void flush(bool all) {
+        std::size_t cut = html_.size();
+        if (!all) {
+            cut = html_.size() - 1;
+            while (cut > 0 && static_cast<unsigned char>(html_[cut - 1]) >= 0x80) {
+                --cut;
+            }
+            if (cut == 0) {
+                return;  // one long run of non-ASCII text: wait for its end
+            }
+        }
+        escaped_.clear();
+        append_json_chars(std::string_view(html_).substr(0, cut), escaped_);
+        out_(escaped_);
+        html_.erase(0, cut);
+    }
+
+    std::string html_;
+    std::string escaped_;
+    HtmlWriter writer_;
+    const JsonOutput& out_;
+};
+
+}  // namespace
+
+void append_json_chars(std::string_view text, std::string& out) {
+    const std::size_t mark = out.size();
+    if (append_valid_json_chars(text, out)) {
+        return;
+    }
+    // Rare: let the serializer itself place the replacements, so the text is the same.
+    out.resize(mark);
+    const std::string quoted = common::Json(std::string(text))
+                                   .dump(-1, ' ', false, common::Json::error_handler_t::replace);
+    out.append(quoted, 1, quoted.size() - 2);
+}
+
+bool write_document_json(const std::string& file_path, std::string_view text,
+                         const JsonOutput& out) {
+    if (!utf8::is_valid(text)) {
+        out(read_failure_text);
+        return false;
+    }
+    try {
+        std::string head = "{\"filePath\":";
+        append_json_string(file_path, head);
+        head += ",\"html\":\"";
+        out(head);
+
+        JsonHtmlSink html(out);
+        TocBuilder toc;
+        FanOut both(html, toc);
+        parse(text, Options::reader(), both);
+        html.finish();
+
+        std::string tail = "\",\"toc\":[";
+        bool first = true;
+        for (const TocEntry& e : toc.take()) {
+            tail += first ? "{\"id\":" : ",{\"id\":";
+            first = false;
+            append_json_string(e.id, tail);
+            tail += ",\"level\":";
+            tail += std::to_string(e.level);
+            tail += ",\"text\":";
+            append_json_string(e.text, tail);
+            tail += '}';
+        }
+        tail += "],\"wordCount\":";
+        tail += std::to_string(count_source_words(text));
+        tail += '}';
+        out(tail);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::string load_document_json(const std::string& path) {
+    try {
+        const auto text = read_file(path);
+        if (!text) {
+            return std::string(read_failure_text);
+        }
+        std::string json;
+        // The record runs to under twice its source; pages of the room never written are
+        // never touched, so the spare costs no memory.
+        json.reserve(2 * text->size() + 6 * path.size() + 256);
+        if (!write_document_json(path, *text, [&json](std::string_view piece) { json += piece; })) {
+            return std::string(read_failure_text);
+        }
+        return json;
+    } catch (const std::bad_alloc&) {
+        return std::string(read_failure_text);
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,28 @@
+#pragma once
+// The document record as JSON text, written straight from the parse: no JSON value is built and
+// the HTML is never held twice. The text is exactly what dumping load_document's value gives
+// (compact, with the lenient handler that writes U+FFFD for a path that is not UTF-8).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace render {
+
+// Receives the record's text piece by piece, in order.
+using JsonOutput = std::function<void(std::string_view)>;
+
+// Writes the record of a text already read, or the read-failure object (and returns false) when
+// the text is not valid UTF-8. The HTML goes out in pieces as the parse makes it. Out of memory
+// part-way leaves the record unfinished and returns false.
+bool write_document_json(const std::string& file_path, std::string_view text,
+                         const JsonOutput& out);
+
+// load_document's answer as JSON text; the read-failure object for an unreadable file.
+std::string load_document_json(const std::string& path);
+
+// Appends text as the inside of a JSON string (no quotes). Valid UTF-8 is copied as it is; text
+// that is not gets the lenient handler's U+FFFD replacements.
+void append_json_chars(std::string_view text, std::string& out);
+
+}  // namespace render
