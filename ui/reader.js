@@ -27,6 +27,18 @@
   // Named elements would otherwise show up as window properties until the script sets them.
   window.__tocObs = null;
 
+  // The sanitizer drops an id that matches a document property ("title", "links", "images"), yet
+  // only named images, objects, embeds, forms and frames can shadow document properties, and those
+  // are either forbidden or keep their name check. Every other element keeps its id, so anchors
+  // and headings written as raw HTML still work as link targets.
+  if (purify && typeof purify.addHook === 'function') {
+    purify.addHook('uponSanitizeAttribute', function (node, data) {
+      if (data.attrName === 'id' && node.nodeName !== 'IMG' && !node.hasAttribute('name')) {
+        data.forceKeepAttr = true;
+      }
+    });
+  }
+
   var store = {
     get: function (key) {
       try {
@@ -298,8 +310,27 @@
     el.contentWrap.scrollTop = 0;
   }
 
+  // Each read gets a ticket, and an answer older than the one on screen is not shown: documents
+  // opened in quick succession end with the last one requested, whatever order answers settle in.
+  var readsRequested = 0;
+  var readShown = 0;
+
+  function readDocument(path) {
+    var ticket = ++readsRequested;
+    return host('readPath', path).then(function (doc) {
+      return { doc: doc, ticket: ticket };
+    });
+  }
+
+  function showRead(read) {
+    if (read.ticket > readShown && read.doc !== null && read.doc !== undefined) {
+      readShown = read.ticket;
+      openDocument(read.doc);
+    }
+  }
+
   function readAndShow(path) {
-    return host('readPath', path).then(openDocument);
+    return readDocument(path).then(showRead);
   }
 
   window.openPath = function (path) {
@@ -308,10 +339,11 @@
     }
     path = String(path);
     log('openPath start ' + path);
-    host('readPath', path).then(function (doc) {
+    readDocument(path).then(function (read) {
+      var doc = read.doc;
       var html = doc && typeof doc.html === 'string' ? doc.html : '';
       log('readPath ok html.len=' + html.length);
-      openDocument(doc);
+      showRead(read);
     }, function (reason) {
       log('openPath ERR ' + String(reason));
     });

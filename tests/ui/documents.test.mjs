@@ -138,6 +138,88 @@ describe('showing a document', () => {
   });
 });
 
+describe('what the sanitizer keeps', () => {
+  // One of everything the engine writes, plus raw anchors whose ids are also document property
+  // names ("title", "links", "images").
+  const ALL = `# Title
+
+Text with **bold**, *em*, ~~strike~~, \`code\`, H~2~O, x^2^, [[Wiki Link]], <https://auto.example.com>
+and a footnote[^1].
+
+3. three
+4. four
+
+- [x] done
+- [ ] todo
+
+| L | C | R |
+|:--|:-:|--:|
+| a | b | c |
+
+> [!WARNING]
+> Careful.
+
+$$
+x^2
+$$
+
+Inline $a+b$ and <kbd>Ctrl</kbd>.
+
+Term
+: Definition.
+
+![alt](pic.png "title")
+
+<a id="links"></a><span id="images" class="raw">raw</span>
+
+<details><summary>More</summary>Hidden text.</details>
+
+[^1]: Note.
+`;
+
+  test('the article holds the markup the engine wrote, apart from the page\'s own link attributes', () =>
+    withReader({ files: { 'all.md': ALL } }, async (r) => {
+      await r.show('all.md');
+      const seen = await r.page.evaluate(async () => {
+        const doc = await window.hostCallback('readPath', 'all.md');
+        const written = document.createElement('template');
+        written.innerHTML = doc.html;
+        written.content.querySelectorAll('h1, h2, h3, h4, h5, h6').forEach((h, i) => (h.id = doc.toc[i].id));
+        const shown = document.getElementById('content').cloneNode(true);
+        shown.querySelectorAll('a[target]').forEach((a) => {
+          a.removeAttribute('target');
+          a.removeAttribute('rel');
+        });
+        const box = document.createElement('div');
+        box.appendChild(written.content);
+        return { shown: shown.innerHTML, written: box.innerHTML };
+      });
+      for (const part of ['<input disabled="" type="checkbox" checked="">', '<ol start="3">',
+        '<td style="text-align: center">', 'class="markdown-alert-warning"', 'class="math math-inline"',
+        'class="footnote-reference"', 'id="links"', 'id="images"', '<dl>', '<details>']) {
+        assert.ok(seen.written.includes(part), `the sample no longer produces ${part}`);
+      }
+      assert.equal(seen.shown, seen.written);
+    }));
+});
+
+describe('documents opened in quick succession', () => {
+  test('end with the last one requested, whichever control asked', () =>
+    withReader({ files: { 'a.md': '# First\n', 'b.md': '# Second\n', 'c.md': '# Third\n' }, recent: ['b.md'] },
+      async (r) => {
+        await r.page.evaluate(() => {
+          window.openPath('a.md');
+          document.querySelector('#recentList .recent-item').click();
+          window.openPath('c.md');
+        });
+        await r.untilCall('saveRecentFiles', 3);
+        await r.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+        assert.equal(await r.text('#content h1'), 'Third');
+        assert.equal(await r.text('#docName'), 'c.md');
+        assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1][0]), ['a.md', 'b.md', 'c.md']);
+      }));
+});
+
 describe('recent documents', () => {
   test('the list keeps ten, newest first, once each; its entries open their document', () => {
     const files = {};
