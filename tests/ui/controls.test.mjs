@@ -74,6 +74,18 @@ describe('recent files', () => {
     }));
 });
 
+describe('Open buttons', () => {
+  test('a cancelled pick opens nothing and leaves the empty state', () =>
+    withReader({}, async (r) => {
+      await r.page.click('#btnOpen');
+      await r.page.click('#btnOpenEmpty');
+      await r.untilCall('pickFile', 2);
+      await sleep(100);
+      assert.deepEqual(r.calls('readPath'), []);
+      assert.equal(await r.page.evaluate(() => getComputedStyle(document.getElementById('emptyState')).display), 'block');
+    }));
+});
+
 describe('sidebar handle', () => {
   const cases = [
     { x: 150, width: 200 },
@@ -124,6 +136,8 @@ describe('About dialog', () => {
         () => r.page.keyboard.press('Escape'),
       ];
       for (const close of closers) {
+        // The markup already says 0.1.0; clear it so only the host's answer can put it back.
+        await r.page.evaluate(() => (document.getElementById('aboutVersion').textContent = ''));
         await r.page.click('#btnAbout');
         await r.until(() => !document.getElementById('aboutOverlay').hidden, undefined, 'dialog open');
         assert.equal(await r.text('#aboutVersion'), '0.1.0');
@@ -151,6 +165,23 @@ describe('About dialog', () => {
         'copy restored', 2000);
       await sleep(700); // past the second click's restore as well
       assert.equal(await button.textContent(), 'Copy');
+    }));
+
+  test('each copy button puts its own text on the clipboard', () =>
+    withReader({}, async (r) => {
+      // This test origin is not a secure context, so the copy goes through the selection fallback.
+      await r.page.evaluate(() => document.addEventListener('copy', () => {
+        window.__copied = (window.__copied || []).concat(String(document.activeElement.value));
+      }, true));
+      await r.page.click('#btnAbout');
+      await r.until(() => !document.getElementById('aboutOverlay').hidden);
+      const buttons = r.page.locator('.copy-btn');
+      const want = await buttons.evaluateAll((all) => all.map((b) => b.dataset.copy));
+      // The values themselves are build configuration, checked where the page is built.
+      assert.equal(new Set(want).size, 5);
+      for (let i = 0; i < want.length; i++) await buttons.nth(i).click();
+      await r.until((n) => (window.__copied || []).length === n, want.length, 'five copies');
+      assert.deepEqual(await r.page.evaluate(() => window.__copied), want);
     }));
 
   test('registration results are shown in the chosen language with the host reason', () =>

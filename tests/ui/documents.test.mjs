@@ -95,6 +95,10 @@ describe('showing a document', () => {
         assert.equal(seen.headings, '3 headings', 'counts ignore the filter');
       }
       await r.page.fill('#tocFilter', 'zzz');
+      // The message sits under the filter box, not at the foot of the sidebar.
+      const gap = await r.page.evaluate(() => document.getElementById('tocEmpty').getBoundingClientRect().top -
+        document.getElementById('tocFilter').getBoundingClientRect().bottom);
+      assert.ok(gap >= 0 && gap < 30, `message ${gap}px below the filter`);
       await r.show('one.md');
       const one = await view(r.page);
       assert.deepEqual([one.headings, one.toc.length, await r.page.inputValue('#tocFilter')],
