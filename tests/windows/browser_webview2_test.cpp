@@ -1,0 +1,295 @@
+// The WebView2 browser layer under Wine, against a stand-in runtime (WebView2Loader.dll beside
+// this program, built from webview2_double.cpp) in place of the one Wine lacks: the calls
+// creation makes and their order, the waits for completions that arrive from message dispatch,
+// the page served from the private origin, and the lock-down of navigation, new windows and
+// page messages. Everything on the program's side is the real window, browser and bridge.
+
+#include "webview/browser_webview2.h"
+
+#include "common/wide.h"
+#include "webview/bridge_scripts.h"
+#include "webview/webview.h"
+#include "webview/window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The stand-in's controls, from the same module the program loads.
+struct Runtime {
+    Runtime() {
+        wchar_t exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        const std::wstring path =
+            std::filesystem::path(exe).replace_filename(L"WebView2Loader.dll").wstring();
+        module = LoadLibraryW(path.c_str());
+        set_mode = find<void (*)(const char*)>("QuilloryDoubleSetMode");
+        take_log = find<const char* (*)()>("QuilloryDoubleTakeLog");
+        post_message = find<void (*)(const char*, const char*)>("QuilloryDoublePostMessage");
+        navigate = find<bool (*)(const char*)>("QuilloryDoubleNavigate");
+        new_window = find<bool (*)()>("QuilloryDoubleNewWindow");
+        fetch = find<int (*)(const char*, const char**, const char**)>("QuilloryDoubleFetch");
+    }
+    ~Runtime() {
+        if (set_mode != nullptr) {
+            set_mode("");
+        }
+        FreeLibrary(module);
+    }
+    bool ready() const {
+        return module != nullptr && set_mode != nullptr && take_log != nullptr &&
+               post_message != nullptr && navigate != nullptr && new_window != nullptr &&
+               fetch != nullptr;
+    }
+    template <class F>
+    F find(const char* name) {
+        return module == nullptr ? nullptr
+                                 : reinterpret_cast<F>(
+                                       reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        std::string log = take_log();
+        for (std::size_t start = 0; start < log.size();) {
+            const std::size_t end = log.find('\x1e', start);
+            out.push_back(log.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+
+    HMODULE module = nullptr;
+    void (*set_mode)(const char*) = nullptr;
+    const char* (*take_log)() = nullptr;
+    void (*post_message)(const char*, const char*) = nullptr;
+    bool (*navigate)(const char*) = nullptr;
+    bool (*new_window)() = nullptr;
+    int (*fetch)(const char*, const char**, const char**) = nullptr;
+};
+
+// Runs what the runtime completes later: every message waiting for the thread.
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+class WebView2Browser : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.ready()) << "WebView2Loader.dll (the stand-in) beside the tests";
+        runtime.set_mode("");
+        runtime.take_log();
+    }
+
+    std::unique_ptr<webview::Window> open() {
+        webview::WindowOptions options;
+        options.data_dir = std::filesystem::path(L"C:\\Người dùng\\Tervo Quillory");
+        auto window = webview::create_window(options);
+        EXPECT_TRUE(window.has_value()) << (window ? "" : window.error().compact());
+        return window ? std::move(window.value()) : nullptr;
+    }
+
+    // Runs the loop until every task and script queued so far has run.
+    static void settle(webview::Window& window) {
+        auto hwnd = static_cast<HWND>(window.native_handle());
+        window.web_view().dispatch(
+            [hwnd](webview::WebView&) { PostMessageW(hwnd, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(window.run().has_value());
+    }
+
+    Runtime runtime;
+};
+
+TEST_F(WebView2Browser, creation_makes_the_calls_in_order_and_closing_closes_the_controller) {
+    auto window = open();
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(static_cast<HWND>(window->native_handle()), &client));
+    ASSERT_GT(client.right, 0);
+    const std::vector<std::string> expected = {
+        "environment installed C:\\Người dùng\\Tervo Quillory no options",
+        "controller in window yes",
+        "bounds 0 0 " + std::to_string(client.right) + " " + std::to_string(client.bottom),
+        "visible 1",
+        "context menus 0",
+        "devtools 0",
+        "document script " + std::string(webview::external_invoke_script),
+        "event WebMessageReceived",
+        "event NavigationStarting",
+        "event NewWindowRequested",
+        "resource filter https://quillory.invalid/* 0",
+        "event WebResourceRequested",
+    };
+    EXPECT_EQ(runtime.lines(), expected);
+
+    window.reset();
+    EXPECT_EQ(runtime.lines(), std::vector<std::string>{"close"});
+}
+
+TEST_F(WebView2Browser, creation_fails_with_the_runtime_error) {
+    struct Case {
+        const char* mode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no-runtime", "WebView2Error(WindowsError(Error { code: HRESULT(0x80070002), message: "},
+        {"no-environment", "WindowsError(Error { code: HRESULT(0x80004003), message: "},
+        {"scripts-fail", "WebView2Error(WindowsError(Error { code: HRESULT(0x80004005), message: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        runtime.set_mode(c.mode);
+        auto window = webview::create_window(webview::WindowOptions{});
+        ASSERT_FALSE(window.has_value());
+        EXPECT_EQ(window.error().compact().rfind(c.error, 0), 0u) << window.error().compact();
+        pump();
+    }
+}
+
+TEST_F(WebView2Browser, a_quit_during_creation_cancels_it_and_the_late_completion_is_harmless) {
+    // Posted ahead of the runtime's controller completion, so the wait reads it first.
+    PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    auto window = webview::create_window(webview::WindowOptions{});
+    ASSERT_FALSE(window.has_value());
+    EXPECT_EQ(window.error().compact(), "WebView2Error(TaskCanceled)");
+    pump();  // the controller completion the runtime still delivers
+    runtime.take_log();
+    // The next creation is not disturbed by the abandoned one.
+    auto again = open();
+    ASSERT_NE(again, nullptr);
+}
+
+TEST_F(WebView2Browser,
+       scripts_wait_for_their_completions_and_the_page_comes_from_the_private_origin) {
+    auto window = open();
+    ASSERT_NE(window, nullptr);
+    runtime.take_log();
+    webview::Browser& browser = window->web_view().browser();
+
+    ASSERT_TRUE(browser.init("first();").has_value());
+    ASSERT_TRUE(browser.eval("second();").has_value());
+    const std::string page = "<!DOCTYPE html><p>Người đọc</p>";
+    ASSERT_TRUE(browser.navigate_to_string(page).has_value());
+    const std::string address = webview::webview2_page_uri();
+    EXPECT_EQ(runtime.lines(),
+              (std::vector<std::string>{"document script first();", "execute second();",
+                                        "navigate " + address}));
+
+    // The load itself happens later, through the program's resource handler.
+    pump();
+    EXPECT_EQ(runtime.lines(),
+              std::vector<std::string>{"loaded 200 Content-Type: text/html; charset=utf-8 " +
+                                       page.substr(0, 15)});
+    const char* body = nullptr;
+    const char* headers = nullptr;
+    struct Case {
+        std::string uri;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {address, 200, page},
+        {address + "style.css", 404, ""},
+        {"https://quillory.invalid/", 404, ""},
+        {"https://example.com/", 0, ""},  // outside the filter: the program is not asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        EXPECT_EQ(runtime.fetch(c.uri.c_str(), &body, &headers), c.status);
+        EXPECT_EQ(std::string(body), c.body);
+    }
+
+    runtime.set_mode("scripts-fail");
+    auto failed = browser.eval("third();");
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().compact().rfind(
+                  "WebView2Error(WindowsError(Error { code: HRESULT(0x80004005)", 0),
+              0u);
+}
+
+TEST_F(WebView2Browser, only_the_reader_page_reaches_the_host) {
+    auto window = open();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> calls;
+    ASSERT_TRUE(
+        window->web_view()
+            .bind("hostCallback",
+                  [&](common::Json params) -> common::Result<common::Json, webview::HostError> {
+                      calls.push_back(params.dump());
+                      return common::Json("answer");
+                  })
+            .has_value());
+    runtime.take_log();
+
+    const std::string page = webview::webview2_page_uri();
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string json;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"the page", page, R"({"id":1,"method":"hostCallback","params":["a"]})", true},
+        {"the page after a jump", page + "#intro",
+         R"({"id":2,"method":"hostCallback","params":["b"]})", true},
+        {"another page of the private host", "https://quillory.invalid/x",
+         R"({"id":3,"method":"hostCallback","params":["c"]})", false},
+        {"the web", "https://example.com/", R"({"id":4,"method":"hostCallback","params":["d"]})",
+         false},
+        {"a plain string", page, R"("hostCallback")", false},
+    };
+    for (const Case& c : cases) {
+        runtime.post_message(c.source.c_str(), c.json.c_str());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{R"(["a"])", R"(["b"])"}));
+
+    // The answers go back as scripts, in call order, when the loop runs.
+    settle(*window);
+    std::vector<std::string> answers = runtime.lines();
+    std::erase_if(answers, [](const std::string& line) { return line.starts_with("bounds "); });
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"execute " + webview::answer_script(1, 0, R"("answer")"),
+                                        "execute " + webview::answer_script(2, 0, R"("answer")")}));
+}
+
+TEST_F(WebView2Browser, navigation_away_and_new_windows_are_refused) {
+    auto window = open();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> links;
+    window->set_document_link_handler([&](const std::string& link) { links.push_back(link); });
+
+    const std::string page = webview::webview2_page_uri();
+    struct Case {
+        const char* name;
+        std::string uri;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the page", page, false},
+        {"a jump within the page", page + "#intro", false},
+        // As the browser resolves "../notes/b.md" against the page address.
+        {"a document link beside the document", page.substr(0, page.size() - 2) + "notes/b.md",
+         true},
+        {"another address of the private host", "https://quillory.invalid/other", true},
+        {"the web", "https://example.com/", true},
+        {"a local file", "file:///C:/notes.md", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runtime.navigate(c.uri.c_str()), c.refused);
+    }
+    // Only the relative document link is handed on, with its climb.
+    EXPECT_EQ(links, std::vector<std::string>{"../notes/b.md"});
+    EXPECT_TRUE(runtime.new_window());
+}
+
+}  // namespace
