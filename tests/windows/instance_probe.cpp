@@ -7,6 +7,7 @@
 //   instance_probe raw TEXT [N]     write TEXT (a "\n" in it becomes a line feed), padded with
 //                                   zero bytes to N bytes, as one message
 //   instance_probe hold MS          connect to the pipe and keep it busy for MS milliseconds
+//   instance_probe close            wait for the reader's window, print its caption, close it
 
 #include "app/instance.h"
 #include "common/wide.h"
@@ -92,6 +93,20 @@ int main() {
         Sleep(std::wcstoul(argv[2], nullptr, 10));
         CloseHandle(pipe);
         return 0;
+    }
+    if (mode == L"close") {
+        HWND window = nullptr;
+        for (int i = 0; i < 100 && window == nullptr; ++i) {
+            window = FindWindowW(L"Quillory", nullptr);
+            Sleep(window == nullptr ? 100 : 0);
+        }
+        if (window == nullptr) {
+            return 4;
+        }
+        wchar_t caption[256] = {};
+        GetWindowTextW(window, caption, 256);
+        std::printf("%s\n", common::narrow_lossy(caption).c_str());
+        return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 5;
     }
     return 2;
 }

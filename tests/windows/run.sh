@@ -47,3 +47,6 @@ timeout 300 "${screen[@]}" wine build/windows/tests/windows/windows_host_tests.e
 
 echo "-- start-up without the browser runtime"
 tests/windows/startup.sh "${screen[@]}"
+
+echo "-- start-up with the stand-in browser runtime"
+"${screen[@]}" tests/windows/with_runtime.sh

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# quillory.exe started for real, with the stand-in WebView2 runtime (built from
+# webview2_double.cpp) beside it in a folder whose name has a space: the start-up order up to
+# the loaded page, a call from the page through the real dispatcher into debug.log, a
+# hand-off from a second start reaching the page as the open-path script, and a clean close.
+# Runs under a display (run.sh wraps it in xvfb-run); expects WINEPREFIX to be prepared.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/windows/lib.sh"
+probe="$root/build/windows/tests/windows/instance_probe.exe"
+
+work=$(mktemp -d)
+trap 'kill "${reader:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir "$work/Tervo Quillory"
+cp "$root/build/windows/app/quillory.exe" "$root/build/windows/tests/windows/WebView2Loader.dll" \
+    "$work/Tervo Quillory/"
+cd "$work"
+printf '# Notes\n' > notes.md
+printf '# Other\n' > 'other doc.md'
+
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+data="$WINEPREFIX/drive_c/users/$user/AppData/Local/Tervo Quillory"
+mkdir -p "$data"
+printf '[js] an older line\n' > "$data/debug.log"
+
+export QUILLORY_DOUBLE_LOG="$(winpath record.txt)"
+export QUILLORY_DOUBLE_MESSAGE='{"id":1,"method":"hostCallback","params":["log","booted"]}'
+wine "$work/Tervo Quillory/quillory.exe" notes.md > reader.out 2>&1 &
+reader=$!
+wait_for_line record.txt '^loaded ' || { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
+
+wine "$probe" send 'other doc.md'
+wait_for_line record.txt 'openPath' || echo "     (no open-path script arrived)"
+caption=$(wine "$probe" close | tr -d '\r')
+set +e
+wait "$reader"
+status=$?
+set -e
+unset reader
+
+# Line numbers of the first line matching each pattern, to check their order.
+at() { grep -n -m1 -F -- "$1" record.txt | cut -d: -f1; }
+ordered() {
+    local last=0 n
+    for pattern in "$@"; do
+        n=$(at "$pattern")
+        [ -n "$n" ] && [ "$n" -gt "$last" ] || { echo "no, at: $pattern"; return; }
+        last=$n
+    done
+    echo yes
+}
+page='https://quillory.invalid/'
+check "the browser gets the data folder and no options" yes \
+    "$(grep -qxF "environment installed C:\\users\\$user\\AppData\\Local\\Tervo Quillory no options" record.txt && echo yes || echo no)"
+check "start-up order up to the loaded page" yes "$(ordered \
+    'controller in window yes' 'context menus 0' 'devtools 0' \
+    'document script window.external = ' 'event WebMessageReceived' \
+    "resource filter ${page}* 0" \
+    "var name = 'hostCallback';" \
+    'document script window.__INITIAL__ = "notes.md";' \
+    "navigate ${page}~/" \
+    'loaded 200 Content-Type: text/html; charset=utf-8 <!DOCTYPE html>')"
+check "the page's call is answered" 1 "$(grep -c -F 'window._rpc[1].resolve(true);' record.txt)"
+check "the page's log line replaced nothing and was appended" \
+    "$(printf '[js] an older line\n[js] booted')" "$(cat "$data/debug.log")"
+other=$(winpath 'other doc.md' | sed 's/\\/\\\\/g')
+check "the hand-off reaches the page once, as an absolute path" 1 \
+    "$(grep -c -xF "execute window.openPath && window.openPath(\"$other\");" record.txt)"
+check "the caption" "Tervo Quillory" "$caption"
+check "the controller is closed last" close "$(tail -n 1 record.txt)"
+check "closing the window ends the program with status 0" 0 "$status"
+[ "$failures" -eq 0 ] || { echo "     record:"; sed 's/^/     /' record.txt; cat reader.out; }
+
+[ "$failures" -eq 0 ]
