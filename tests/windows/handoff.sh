@@ -17,6 +17,8 @@ wine "$probe" serve > serve.out 2>&1 &
 server=$!
 wait_for_line serve.out '^first' || { echo "FAIL the first instance did not start"; exit 1; }
 
+check "only the current user may open the pipe" "current user only" "$(wine "$probe" acl | tr -d '\r')"
+
 set +e
 wine "$probe" claim
 check "a later process sees the mutex already held" 3 "$?"

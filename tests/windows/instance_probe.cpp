@@ -7,6 +7,7 @@
 //   instance_probe raw TEXT [N]     write TEXT (a "\n" in it becomes a line feed), padded with
 //                                   zero bytes to N bytes, as one message
 //   instance_probe hold MS          connect to the pipe and keep it busy for MS milliseconds
+//   instance_probe acl              open the pipe and describe who its access list lets in
 //   instance_probe close            wait for the reader's window, print its caption, close it
 
 #include "app/instance.h"
@@ -14,6 +15,7 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
@@ -27,6 +29,50 @@ namespace {
 HANDLE open_pipe() {
     return CreateFileW(L"\\\\.\\pipe\\TervoQuillory", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                        OPEN_EXISTING, 0, nullptr);
+}
+
+// "current user only" when the pipe's access list has exactly one entry and it allows this
+// process's user; otherwise what it found.
+std::string describe_pipe_access() {
+    HANDLE pipe = open_pipe();
+    if (pipe == INVALID_HANDLE_VALUE) {
+        return "no pipe";
+    }
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got = GetSecurityInfo(pipe, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, &dacl, nullptr, &descriptor);
+    CloseHandle(pipe);
+    if (got != ERROR_SUCCESS) {
+        return "no security information (" + std::to_string(got) + ")";
+    }
+    std::string out;
+    if (dacl == nullptr) {
+        out = "no access list: everyone";
+    } else if (dacl->AceCount != 1) {
+        out = std::to_string(dacl->AceCount) + " entries";
+    } else {
+        void* ace = nullptr;
+        HANDLE token = nullptr;
+        std::vector<BYTE> user(256);
+        DWORD size = 0;
+        if (!GetAce(dacl, 0, &ace) || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) ||
+            !GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                 &size)) {
+            out = "unreadable entry";
+        } else {
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+            const bool is_user =
+                allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+                EqualSid(&allowed->SidStart, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+            out = is_user ? "current user only" : "one entry for someone else";
+        }
+        if (token != nullptr) {
+            CloseHandle(token);
+        }
+    }
+    LocalFree(descriptor);
+    return out;
 }
 
 }  // namespace
@@ -92,6 +138,10 @@ int main() {
         std::fflush(stdout);
         Sleep(std::wcstoul(argv[2], nullptr, 10));
         CloseHandle(pipe);
+        return 0;
+    }
+    if (mode == L"acl") {
+        std::printf("%s\n", describe_pipe_access().c_str());
         return 0;
     }
     if (mode == L"close") {
