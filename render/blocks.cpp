@@ -112,6 +112,18 @@ std::string_view trim_spaces(std::string_view v) {
     return v;
 }
 
+// A key of a heading-attributes block: an HTML attribute name in its plain ASCII form, so
+// braces written as prose ("# Sets {a, b}") stay part of the heading.
+bool is_attribute_key(std::string_view key) {
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (key.empty() || !(alpha(key[0]) || key[0] == '_' || key[0] == ':')) {
+        return false;
+    }
+    return std::all_of(key.begin(), key.end(), [&](char c) {
+        return alpha(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.';
+    });
+}
+
 bool is_blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return is_space_or_tab(c); });
 }
@@ -1437,6 +1449,14 @@ class Parser {
         if (open == std::string_view::npos) {
             return false;
         }
+        // "\{" is a literal brace: the writer's way to keep a trailing block as text.
+        std::size_t slashes = 0;
+        while (slashes < open && t[open - 1 - slashes] == '\\') {
+            ++slashes;
+        }
+        if (slashes % 2 == 1) {
+            return false;
+        }
         std::string_view body = t.substr(open + 1, t.size() - open - 2);
         classes_.clear();
         attributes_.clear();
@@ -1477,7 +1497,7 @@ class Parser {
             } else {
                 std::size_t eq = token.find('=');
                 std::string_view key = token.substr(0, eq);
-                if (key.empty() || key.find_first_of("{}\"'<>") != std::string_view::npos) {
+                if (!is_attribute_key(key)) {
                     return false;
                 }
                 std::string_view value =
