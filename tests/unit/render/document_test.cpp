@@ -54,9 +54,13 @@ TEST_F(Document, EmptyFileAndByteOrderMarkAreDocuments) {
               R"({"filePath":)" + common::Json((dir_ / "empty.md").string()).dump() +
                   R"(,"html":"","toc":[],"wordCount":0})");
 
-    // The mark stays part of the text, so it is a word of its own.
-    const common::Json bom = render::load_document(write("bom.md", "\xEF\xBB\xBF# Title\n"));
-    EXPECT_EQ(bom.at("wordCount"), 2);
+    // The renderer skips the mark, so the heading stays a heading with its entry; the word count
+    // reads the text as it is, where the mark is a word of its own.
+    const std::string bom = write("bom.md", "\xEF\xBB\xBF# Title\n");
+    EXPECT_EQ(render::load_document(bom).dump(),
+              R"({"filePath":)" + common::Json(bom).dump() +
+                  R"(,"html":"<h1>Title</h1>\n","toc":[{"id":"title","level":1,"text":"Title"}],)"
+                  R"("wordCount":2})");
 }
 
 TEST_F(Document, EveryReadFailureGivesTheSameObject) {

@@ -78,11 +78,13 @@ TEST(Toc, IdsAreUniqueAgainstEveryIssuedId) {
 TEST(Toc, EveryLevelAndEveryContainerEntersAFlatList) {
     const std::string markdown =
         "# one\n## two\n### three\n#### four\n##### five\n###### six\n"
-        "> ## quoted\n\n- ### listed\n\ntext\n\nsetext\n---\n";
+        "> ## quoted\n\n- ### listed\n\ntext\n\nsetext\n---\n\n[^n]: #### noted\n\n"
+        "> [!TIP]\n> ##### alerted\n\nterm\n: ###### defined\n";
     const std::vector<TocEntry> want = {
-        {"one", 1, "one"},       {"two", 2, "two"},       {"three", 3, "three"},
-        {"four", 4, "four"},     {"five", 5, "five"},     {"six", 6, "six"},
-        {"quoted", 2, "quoted"}, {"listed", 3, "listed"}, {"setext", 2, "setext"},
+        {"one", 1, "one"},       {"two", 2, "two"},         {"three", 3, "three"},
+        {"four", 4, "four"},     {"five", 5, "five"},       {"six", 6, "six"},
+        {"quoted", 2, "quoted"}, {"listed", 3, "listed"},   {"setext", 2, "setext"},
+        {"noted", 4, "noted"},   {"alerted", 5, "alerted"}, {"defined", 6, "defined"},
     };
     EXPECT_EQ(render::build_toc(markdown), want);
     EXPECT_TRUE(render::build_toc("no headings\n\n    # code\n").empty());
