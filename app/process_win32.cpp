@@ -10,9 +10,10 @@
 namespace app {
 namespace {
 
-// SetProcessDpiAwareness lives in shcore.dll, which older systems lack: resolved at run time.
+// SetProcessDpiAwareness lives in shcore.dll, which older systems lack: resolved at run time, from
+// the system folder only, so a DLL of that name beside the program is never loaded.
 void declare_per_monitor_dpi_awareness() {
-    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (shcore == nullptr) {
         return;
     }

@@ -12,6 +12,8 @@ namespace shell {
 namespace {
 
 constexpr DWORD path_buffer_units = 4096;
+// The full structure, reserved members and FlagsEx included, as on 64-bit Windows.
+static_assert(sizeof(OPENFILENAMEW) == 152);
 
 }  // namespace
 

@@ -34,10 +34,11 @@ HICON load_app_icon(int size) {
                                          IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
-// GetDpiForMonitor lives in shcore.dll, which older systems lack: resolved at run time.
+// GetDpiForMonitor lives in shcore.dll, which older systems lack: resolved at run time, from the
+// system folder only, so a DLL of that name beside the program is never loaded.
 unsigned monitor_dpi(HMONITOR monitor) {
     UINT dpi_x = 96, dpi_y = 96;
-    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
         auto get_dpi = reinterpret_cast<GetDpi>(
             reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));

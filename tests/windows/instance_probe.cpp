@@ -8,6 +8,7 @@
 //                                   zero bytes to N bytes, as one message
 //   instance_probe hold MS          connect to the pipe and keep it busy for MS milliseconds
 //   instance_probe acl              open the pipe and describe who its access list lets in
+//   instance_probe record FILE ARG  write ARG to FILE as UTF-8 (a stand-in for a URL handler)
 //   instance_probe close            wait for the reader's window, print its caption, close it
 
 #include "app/instance.h"
@@ -139,6 +140,18 @@ int main() {
         Sleep(std::wcstoul(argv[2], nullptr, 10));
         CloseHandle(pipe);
         return 0;
+    }
+    if (mode == L"record" && argc == 4) {
+        const std::string text = common::narrow_lossy(argv[3]);
+        HANDLE out = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        const bool ok =
+            out != INVALID_HANDLE_VALUE &&
+            WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            CloseHandle(out);
+        }
+        return ok ? 0 : 5;
     }
     if (mode == L"acl") {
         std::printf("%s\n", describe_pipe_access().c_str());
