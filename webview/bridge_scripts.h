@@ -13,10 +13,15 @@ namespace webview {
 inline constexpr std::string_view external_invoke_script =
     "window.external = { invoke: s => window.chrome.webview.postMessage(s) };";
 // The WebKitGTK form: WebKit would reorder an object's members on the way, so the shim's object
-// travels as the JSON text the page wrote, posted to the "quillory" script message handler.
+// travels as the JSON text the page wrote. It is handed as an event to the host's own script
+// world, where the "quillory" message handler lives.
 inline constexpr std::string_view webkit_external_invoke_script =
-    "window.external = { invoke: s => "
-    "window.webkit.messageHandlers.quillory.postMessage(JSON.stringify(s)) };";
+    "window.external = { invoke: s => document.dispatchEvent("
+    "new CustomEvent('quillory-invoke', { detail: JSON.stringify(s) })) };";
+// Runs in the host's script world of the top frame only, so no other frame has a way to post.
+inline constexpr std::string_view webkit_host_world_script =
+    "document.addEventListener('quillory-invoke', e => { if (typeof e.detail === 'string') "
+    "window.webkit.messageHandlers.quillory.postMessage(e.detail); });";
 
 // The document-start script that defines window[name] as a promise-returning page function.
 // The name is inserted as given: only the host chooses bound names.

@@ -4,15 +4,15 @@
 // Each returns once the browser has confirmed the operation, pumping the main thread's loop
 // while it waits, or fails with a HostError.
 
-#include <string>
-
 #include "common/result.h"
 #include "webview/host_error.h"
+
+#include <string>
 
 namespace webview {
 
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
 
     // Runs `script` at the start of every document loaded later, before the document's own scripts.

@@ -11,8 +11,10 @@
 
 namespace webview {
 
-// The name of the script message handler the Linux external-invoke script posts to.
+// The name of the script message handler the Linux external-invoke script posts to, and the
+// script world it exists in: page scripts run in another world and cannot reach it.
 inline constexpr char message_handler_name[] = "quillory";
+inline constexpr char host_world_name[] = "quillory-host";
 
 class WebKitBrowser final : public Browser {
   public:

@@ -181,8 +181,8 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
     }
 
     content_ = webkit_user_content_manager_new();
-    if (!webkit_user_content_manager_register_script_message_handler(content_,
-                                                                     message_handler_name)) {
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(
+            content_, message_handler_name, host_world_name)) {
         return common::fail(
             HostError::browser(CallbackError{"script message handler not registered"}));
     }
@@ -209,6 +209,14 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
 
     web_view_ = std::make_unique<WebView>(std::make_unique<WebKitBrowser>(view_),
                                           [state = wake_state_] { wake(state); });
+    WebKitUserScript* relay = webkit_user_script_new_for_world(
+        std::string(webkit_host_world_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, host_world_name, nullptr, nullptr);
+    if (relay == nullptr) {
+        return common::fail(HostError::browser(CallbackError{"host script not created"}));
+    }
+    webkit_user_content_manager_add_script(content_, relay);
+    webkit_user_script_unref(relay);
     return web_view_->browser().init(std::string(webkit_external_invoke_script));
 }
 
@@ -294,7 +302,8 @@ gboolean GtkHostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
 void GtkHostWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                gpointer data) {
     auto* self = static_cast<GtkHostWindow*>(data);
-    // Only the reader page may call the host; the handler exists in every document.
+    // Only the reader page may call the host: the handler exists only in the host's world of
+    // the top frame, and that frame must still hold the page.
     const char* current = webkit_web_view_get_uri(self->view_);
     if (current == nullptr || !is_reader_page(current)) {
         return;

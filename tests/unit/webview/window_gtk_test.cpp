@@ -105,4 +105,31 @@ TEST_F(WebKitHost, the_page_cannot_navigate_away_or_open_windows) {
     EXPECT_EQ(calls[0][1].get<std::string>().rfind("quillory://app/", 0), 0u);
 }
 
+TEST_F(WebKitHost, only_the_main_frame_of_the_page_reaches_the_host) {
+    std::vector<common::Json> calls;
+    ASSERT_TRUE(window_->web_view().bind("hostCallback", [&](common::Json params) {
+        calls.push_back(params);
+        return common::Result<common::Json, webview::HostError>(common::Json(true));
+    }));
+    // Each frame sends a well-formed call both ways the page's own shim could; none of them
+    // may arrive.
+    const std::string call = "JSON.stringify({id: 1, method: 'hostCallback', params: ['frame']})";
+    const std::string post = "try { window.webkit.messageHandlers.quillory.postMessage(" + call +
+                             ") } catch (e) {} document.dispatchEvent(new CustomEvent("
+                             "'quillory-invoke', { detail: " +
+                             call + " }));";
+    ASSERT_TRUE(browser().navigate_to_string(
+        "<!DOCTYPE html>"
+        "<iframe srcdoc=\"<script>" +
+        post +
+        "</script>\"></iframe>"
+        "<iframe src=\"data:text/html,<script>" +
+        post +
+        "</script>\"></iframe>"
+        "<iframe src=\"quillory://app/other\"></iframe>"
+        "<script>setTimeout(() => hostCallback('main frame'), 500);</script>"));
+    ASSERT_TRUE(pump_until([&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, std::vector<common::Json>{common::Json::array({"main frame"})});
+}
+
 }  // namespace
