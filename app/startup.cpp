@@ -9,6 +9,7 @@
 #include "app/debug_log.h"
 #include "app/dispatcher.h"
 #include "app/document_link.h"
+#include "app/document_prefetch.h"
 #include "app/handoff.h"
 #include "app/initial_document.h"
 #include "app/instance.h"
@@ -59,6 +60,12 @@ int run_program(const std::vector<std::string>& args) {
         return 0;
     }
 
+    // The page asks for the first document only once it has loaded: render it meanwhile.
+    std::shared_ptr<DocumentPrefetch> prefetch;
+    if (initial) {
+        prefetch = std::make_shared<DocumentPrefetch>(*initial);
+    }
+
     if (auto prepared = prepare_process(); !prepared) {
         return fatal(prepared.error().step, prepared.error().error);
     }
@@ -92,15 +99,22 @@ int run_program(const std::vector<std::string>& args) {
     auto current_document = std::make_shared<std::string>();
     const webview::HostFunction dispatch =
         HostDispatcher(std::shared_ptr<Desktop>(make_native_desktop(*window))).host_function();
-    auto bound = web_view.bind("hostCallback", [dispatch, current_document](common::Json params) {
-        const bool reading = params.is_array() && !params.empty() && params[0] == "readPath";
-        auto answer = dispatch(std::move(params));
-        if (reading && answer && answer->is_object() && answer->contains("filePath") &&
-            (*answer)["filePath"].is_string()) {
-            *current_document = (*answer)["filePath"].get<std::string>();
-        }
-        return answer;
-    });
+    auto bound =
+        web_view.bind("hostCallback", [dispatch, current_document, prefetch](common::Json params) {
+            const bool reading = params.is_array() && !params.empty() && params[0] == "readPath";
+            std::optional<common::Json> ready;
+            if (reading && prefetch) {
+                ready = prefetch->take(argument_text(params, 1));
+            }
+            auto answer = ready
+                              ? common::Result<common::Json, webview::HostError>(std::move(*ready))
+                              : dispatch(std::move(params));
+            if (reading && answer && answer->is_object() && answer->contains("filePath") &&
+                (*answer)["filePath"].is_string()) {
+                *current_document = (*answer)["filePath"].get<std::string>();
+            }
+            return answer;
+        });
     if (!bound) {
         return fatal("bind hostCallback", bound.error());
     }

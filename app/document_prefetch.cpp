@@ -1,0 +1,52 @@
+#include "app/document_prefetch.h"
+
+#include "render/document.h"
+#include "render/read_file.h"
+
+#include <system_error>
+#include <utility>
+
+namespace app {
+
+DocumentPrefetch::DocumentPrefetch(std::string path) : path_(std::move(path)) {
+    try {
+        work_ = std::async(std::launch::async, [path = path_]() -> std::optional<Rendered> {
+            try {
+                auto text = render::read_file(path);
+                if (!text) {
+                    return std::nullopt;
+                }
+                common::Json record = render::render_document(path, *text);
+                return Rendered{std::move(*text), std::move(record)};
+            } catch (const std::bad_alloc&) {
+                return std::nullopt;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No worker: readPath does the work itself.
+    }
+}
+
+void DocumentPrefetch::wait() const {
+    if (work_.valid()) {
+        work_.wait();
+    }
+}
+
+std::optional<common::Json> DocumentPrefetch::take(const std::string& path) {
+    if (path != path_ || !work_.valid()) {
+        return std::nullopt;
+    }
+    std::optional<Rendered> rendered = work_.get();
+    if (!rendered) {
+        return std::nullopt;
+    }
+    // The file may have changed since: only the very text that was rendered counts.
+    const auto now = render::read_file(path);
+    if (!now || *now != rendered->text) {
+        return std::nullopt;
+    }
+    return std::move(rendered->record);
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The first document, read and rendered on a worker thread while the page loads, so that the
+// page's first readPath need not wait for it.
+
+#include "common/json.h"
+
+#include <future>
+#include <optional>
+#include <string>
+
+namespace app {
+
+class DocumentPrefetch {
+  public:
+    // Starts the work; when no thread can be started there is simply nothing to take.
+    explicit DocumentPrefetch(std::string path);
+
+    // Blocks until the work has ended (it is short: one read and one render).
+    void wait() const;
+
+    // The readPath answer for `path` when it is the prefetched document and the file still
+    // holds the text that was rendered; otherwise nothing, and the caller reads it afresh.
+    // Answers once: later reads of the same path always go to the file.
+    std::optional<common::Json> take(const std::string& path);
+
+  private:
+    struct Rendered {
+        std::string text;
+        common::Json record;
+    };
+    std::string path_;
+    std::future<std::optional<Rendered>> work_;
+};
+
+}  // namespace app

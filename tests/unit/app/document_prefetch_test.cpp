@@ -1,0 +1,62 @@
+#include "app/document_prefetch.h"
+
+#include "render/document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentPrefetchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillory-prefetch-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(DocumentPrefetchTest, answers_the_first_read_of_its_path_exactly_as_the_file_would) {
+    const std::string path = write("a.md", "# Title\n\nSome *text*.\n");
+    const std::string other = write("b.md", "# Other\n");
+    app::DocumentPrefetch prefetch(path);
+    EXPECT_EQ(prefetch.take(other), std::nullopt);
+    const auto taken = prefetch.take(path);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, render::load_document(path));
+    EXPECT_EQ(prefetch.take(path), std::nullopt) << "a later read goes to the file";
+}
+
+TEST_F(DocumentPrefetchTest, a_file_changed_since_or_unreadable_is_left_to_a_fresh_read) {
+    const std::string changed = write("changed.md", "# Before\n");
+    app::DocumentPrefetch stale(changed);
+    stale.wait();
+    write("changed.md", "# After\n");
+    EXPECT_EQ(stale.take(changed), std::nullopt);
+
+    const std::string removed = write("removed.md", "# Gone\n");
+    app::DocumentPrefetch gone(removed);
+    gone.wait();
+    fs::remove(removed);
+    EXPECT_EQ(gone.take(removed), std::nullopt);
+
+    app::DocumentPrefetch missing((dir_ / "missing.md").string());
+    EXPECT_EQ(missing.take((dir_ / "missing.md").string()), std::nullopt);
+}
+
+}  // namespace
