@@ -57,8 +57,9 @@ def make_document(path, size=1 << 20):
     parts, n = [], 0
     while sum(len(p) for p in parts) < size:
         n += 1
-        parts.append(f'## Section {n}\n\nThis paragraph has *emphasis*, **strong text**, '
-                     f'`code`, and a [link](https://example.com/{n}). ' * 3 + '\n\n'
+        sentence = (f'This paragraph has *emphasis*, **strong text**, `code`, and a '
+                    f'[link](https://example.com/{n}). ')
+        parts.append(f'## Section {n}\n\n' + sentence * 3 + '\n\n'
                      f'- item one of {n}\n- item two with ~~strike~~\n\n'
                      f'| a | b |\n|---|---|\n| {n} | {n * 2} |\n\n'
                      '```\nfn main() { println!("hello"); }\n```\n\n')
