@@ -280,6 +280,7 @@ std::vector<Case> cases() {
         {}, Mode::Reader);
     add("wiki link starts", literal("[["), literal_para("[["), Mode::Reader);
     add("wiki links", literal("[[a]] "), {}, Mode::Reader);
+    add("unclosed wiki links with text", literal("[[a|b "), literal_para("[[a|b "), Mode::Reader);
     add("quotes", literal("\"a 'b "), {}, Mode::Reader);
     add("dashes and dots", literal("a--b...c---"), {}, Mode::Reader);
     add(
@@ -329,6 +330,15 @@ std::vector<Case> cases() {
         [](std::size_t n) { return para(rep("[", n) + "a" + rep("]", n)); });
     add_deep("100000 nested links",
              [](std::size_t n) { return rep("[", n) + "a" + rep("](b)", n); }, {});
+    c.push_back({"100000 nested footnote definitions",
+                 [](std::size_t n) { return rep("[^a]: ", n) + "x\n"; },
+                 [](std::size_t n) {
+                     return rep("<div class=\"footnote-definition\" id=\"a\"><sup "
+                                "class=\"footnote-definition-label\">1</sup>\n",
+                                n) +
+                            "<p>x</p>\n" + rep("</div>\n", n);
+                 },
+                 Mode::Reader, true, false});
     return c;
 }
 
