@@ -1458,6 +1458,10 @@ class Parser {
             return false;
         }
         std::string_view body = t.substr(open + 1, t.size() - open - 2);
+        // The block belongs to the last line of a setext heading; one spanning lines is text.
+        if (body.find_first_of("\r\n") != std::string_view::npos) {
+            return false;
+        }
         classes_.clear();
         attributes_.clear();
         id = {};
