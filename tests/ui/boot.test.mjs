@@ -79,6 +79,27 @@ describe('boot', () => {
     }));
 });
 
+describe('refused storage', () => {
+  test('the page boots on defaults and its theme and language still switch', () =>
+    withReader({ opaque: true }, async (r) => {
+      await r.booted();
+      const refused = await r.page.evaluate(() => {
+        try {
+          window.localStorage.getItem('quillory.theme');
+          return false;
+        } catch (e) {
+          return true;
+        }
+      });
+      assert.equal(refused, true, 'this browser lets an opaque origin use storage');
+      await r.page.click('#btnTheme');
+      await r.page.selectOption('#langSelect', 'vi');
+      const seen = await r.page.evaluate(() => [document.body.dataset.theme, document.documentElement.lang,
+        document.getElementById('statusWords').textContent]);
+      assert.deepEqual(seen, ['dark', 'vi', '0 từ']);
+    }));
+});
+
 describe('stored theme and language', () => {
   const cases = [
     {

@@ -45,7 +45,9 @@ export function sleep(ms) {
 export class Reader {
   // files: {relative path: text} written into the host's working folder before it starts.
   // recent: a list stored as recentFiles.json before the start. storage: local storage values.
-  static async open(browser, { args = [], files = {}, recent, storage, viewport } = {}) {
+  // opaque: the page gets an opaque origin, as a page loaded from a string may, so the browser
+  // refuses its storage.
+  static async open(browser, { args = [], files = {}, recent, storage, viewport, opaque = false } = {}) {
     const r = new Reader();
     r.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-ui-'));
     r.dataDir = path.join(r.dir, 'data', 'tervo-quillory');
@@ -131,7 +133,7 @@ export class Reader {
       }, storage);
     }
     for (const script of inits) await r.page.addInitScript({ content: script });
-    await r.page.goto(ORIGIN);
+    await r.page.goto(opaque ? 'data:text/html;charset=utf-8,' + encodeURIComponent(html) : ORIGIN);
     loaded();
     return r;
   }
