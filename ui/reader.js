@@ -307,7 +307,17 @@
     el.tocFilter.value = '';
     renderToc('');
     refreshStatus();
+    scrollToTop();
+  }
+
+  // A smooth scroll still running from the previous document (a contents or # link) may apply its
+  // next step after an instant scroll and leave the new document part-way down, so the top is set
+  // again on the next frame.
+  function scrollToTop() {
     el.contentWrap.scrollTop = 0;
+    requestAnimationFrame(function () {
+      el.contentWrap.scrollTop = 0;
+    });
   }
 
   // Each read gets a ticket, and an answer older than the one on screen is not shown: documents

@@ -222,6 +222,29 @@ describe('documents opened in quick succession', () => {
         assert.equal(await r.text('#docName'), 'c.md');
         assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1][0]), ['a.md', 'b.md', 'c.md']);
       }));
+
+  test('a new document starts at its top while a smooth scroll of the last one is under way', () => {
+    const long = (title) => `# ${title}\n\n<a id="down" href="#end">down</a>\n\n${'Words here. '.repeat(3000)}\n\n<p id="end">end</p>\n`;
+    return withReader({ files: { 'a.md': long('First'), 'b.md': long('Second') } }, async (r) => {
+      for (const delay of [0, 100, 300]) {
+        await r.show('a.md');
+        await r.page.evaluate((ms) => {
+          document.getElementById('down').click();
+          setTimeout(() => window.openPath('b.md'), ms);
+        }, delay);
+        await r.until(() => document.querySelector('#content h1').textContent === 'Second');
+        // Settled: the same position on two reads a while apart.
+        let last = -1;
+        for (;;) {
+          await sleep(150);
+          const top = await r.page.evaluate(() => document.querySelector('.content-wrap').scrollTop);
+          if (top === last) break;
+          last = top;
+        }
+        assert.equal(last, 0, `opened ${delay} ms into the scroll`);
+      }
+    });
+  });
 });
 
 describe('recent documents', () => {
