@@ -43,10 +43,29 @@ tests/windows/register.sh
 screen=(xvfb-run -a -s "-screen 0 1920x1040x24")
 
 echo "-- Windows-only suite"
-timeout 300 "${screen[@]}" wine build/windows/tests/windows/windows_host_tests.exe --gtest_brief=1
+suite=build/windows/tests/windows/windows_host_tests.exe
+wineserver -w
+timeout 300 "${screen[@]}" wine "$suite" --gtest_brief=1
+
+# The placement again on screens of other sizes and at 120 DPI (Wine's LogPixels setting).
+# A Wine server keeps the display it first saw, so every run that opens windows starts with a
+# fresh one (wineserver -w waits for the last one to end).
+placement() {  # placement SCREEN
+    wineserver -w
+    timeout 120 xvfb-run -a -s "-screen 0 ${1}x24" wine "$suite" --gtest_filter='Placement.*' --gtest_brief=1
+}
+echo "-- placement on other screens"
+placement 1366x728
+placement 2560x1392
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+placement 1280x680
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null
+wineserver -w
 
 echo "-- start-up without the browser runtime"
-tests/windows/startup.sh "${screen[@]}"
+wineserver -w
+"${screen[@]}" tests/windows/startup.sh
 
 echo "-- start-up with the stand-in browser runtime"
+wineserver -w
 "${screen[@]}" tests/windows/with_runtime.sh

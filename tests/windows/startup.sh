@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quillory.exe under Wine, where no WebView2 runtime or loader exists: start-up takes the
-# failure path. Arguments: the command that provides a display (e.g. xvfb-run -a ...).
+# failure path. Runs under a display (run.sh wraps it in xvfb-run), with a Wine server started
+# under that display: one that first saw no display cannot open windows.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/tests/windows/lib.sh"
@@ -12,7 +13,7 @@ mkdir -p "$(dirname "$log")"
 printf '[js] an older line\n[js] another\n' > "$log"
 
 set +e
-"$@" wine "$exe" 2> "$WINEPREFIX/stderr.txt"
+wine "$exe" 2> "$WINEPREFIX/stderr.txt"
 status=$?
 set -e
 check "exit status without the browser runtime" 1 "$status"
@@ -28,7 +29,7 @@ wine "$root/build/windows/tests/windows/instance_probe.exe" serve > "$WINEPREFIX
 holder=$!
 wait_for_line "$WINEPREFIX/holder.txt" '^first'
 set +e
-"$@" wine "$exe" notes.md
+wine "$exe" notes.md
 status=$?
 set -e
 kill "$holder" 2>/dev/null || true

@@ -4,6 +4,7 @@
 
 #include "app/data_dir.h"
 #include "app/file_io.h"
+#include "app/process.h"
 #include "common/wide.h"
 #include "render/read_file.h"
 #include "webview/browser_webview2.h"
@@ -118,15 +119,39 @@ TEST_F(DataFiles, replace_swaps_in_the_new_file_whole) {
     EXPECT_FALSE(app::replace_file(staged, target));  // nothing left to move
 }
 
-// The layer runs this under a 1920x1040 virtual screen at 96 DPI.
-TEST(Placement, centres_on_the_cursor_monitor_work_area) {
+// The layer runs this on virtual screens of several sizes and DPIs; each has its known answer.
+// The process first declares its DPI awareness as start-up does, without which the system
+// would report 96 DPI whatever the screen.
+TEST(Placement, centres_on_the_cursor_monitor_work_area_at_its_dpi) {
+    ASSERT_TRUE(app::prepare_process().has_value());
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info));
-    ASSERT_EQ(info.rcWork.right - info.rcWork.left, 1920);
-    ASSERT_EQ(info.rcWork.bottom - info.rcWork.top, 1040);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    struct Case {
+        int width, height, dpi;
+        webview::Placement place;
+    };
+    const Case cases[] = {
+        {1920, 1040, 96, {326, 83, 1267, 873}},
+        {1366, 728, 96, {133, 22, 1100, 684}},     // height held by the 94% cap
+        {2560, 1392, 96, {480, 166, 1600, 1060}},  // both held by the upper bounds
+        {1280, 680, 120, {38, 20, 1203, 639}},     // both held by the 94% cap
+    };
+    const int width = info.rcWork.right - info.rcWork.left;
+    const int height = info.rcWork.bottom - info.rcWork.top;
+    const Case* known = nullptr;
+    for (const Case& c : cases) {
+        if (c.width == width && c.height == height && c.dpi == dpi) {
+            known = &c;
+        }
+    }
+    ASSERT_NE(known, nullptr) << "no known answer for a " << width << "x" << height
+                              << " work area at " << dpi << " DPI";
     SetCursorPos(10, 10);
-    EXPECT_EQ(webview::cursor_monitor_placement(), (webview::Placement{326, 83, 1267, 873}));
+    EXPECT_EQ(webview::cursor_monitor_placement(), known->place);
 }
 
 // A hidden message-only window whose procedure completes `pending` when it receives WM_USER,

@@ -3,7 +3,8 @@
 # webview2_double.cpp) beside it in a folder whose name has a space: the start-up order up to
 # the loaded page, a call from the page through the real dispatcher into debug.log, a
 # hand-off from a second start reaching the page as the open-path script, and a clean close.
-# Runs under a display (run.sh wraps it in xvfb-run); expects WINEPREFIX to be prepared.
+# Runs under a display (run.sh wraps it in xvfb-run), with a Wine server started under that
+# display; expects WINEPREFIX to be prepared.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/tests/windows/lib.sh"
