@@ -958,6 +958,11 @@ struct InlineParser::Impl {
         } else if (quote) {
             can_open = left && !right;
             can_close = right;
+        } else if ((c == '^' || c == '~') && len == 1) {
+            // Superscript and subscript hold no white space; punctuation next to them is part
+            // of them, so x^-1^ and H~(aq)~ work as written.
+            can_open = !after_space;
+            can_close = !before_space;
         } else {
             can_open = left;
             can_close = right;
