@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -52,49 +53,68 @@ constexpr auto escapes = [] {
     return t;
 }();
 
+// Length of the valid UTF-8 sequence at text[i] (a byte of 0x80 or more), or 0. The two- and
+// three-byte forms that make up nearly all text are checked here; the rest by the full rules.
+std::size_t multi_byte_length(std::string_view text, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t left = text.size() - i;
+    const auto cont = [&](std::size_t k) {
+        return (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && cont(1)) {
+        return 2;
+    }
+    if (b0 >= 0xE1 && b0 <= 0xEC && left >= 3 && cont(1) && cont(2)) {
+        return 3;
+    }
+    return utf8::sequence_length(text, i);
+}
+
 // The fast way: false, with out partly written, at the first invalid UTF-8 sequence.
 bool append_valid_json_chars(std::string_view text, std::string& out) {
     static constexpr char hex[] = "0123456789abcdef";
     const std::size_t n = text.size();
+    const char* const data = text.data();
     std::size_t run = 0;  // start of the bytes not yet copied
     std::size_t i = 0;
     while (i < n) {
         if (n - i >= 8) {
             std::uint64_t w;
-            std::memcpy(&w, text.data() + i, 8);
-            if (needs_care(w) == 0) {
+            std::memcpy(&w, data + i, 8);
+            const std::uint64_t care = needs_care(w);
+            if (care == 0) {
                 i += 8;
                 continue;
             }
+            // The lowest flagged byte is always a true one (a false flag needs a true one
+            // below it), so everything before it is plain.
+            i += static_cast<std::size_t>(std::countr_zero(care)) / 8;
         }
-        const std::size_t stop = std::min(n, i + 8);
-        while (i < stop) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x80) {
-                const std::size_t len = utf8::sequence_length(text, i);
-                if (len == 0) {
-                    return false;
-                }
-                i += len;  // may run past stop; the next word starts there
-                continue;
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x80) {
+            const std::size_t len = multi_byte_length(text, i);
+            if (len == 0) {
+                return false;
             }
-            const char e = escapes[c];
-            if (e == 0) {
-                ++i;
-                continue;
-            }
-            out.append(text.data() + run, i - run);
-            out.push_back('\\');
-            if (e == 'u') {
-                const char code[] = {'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(code, sizeof code);
-            } else {
-                out.push_back(e);
-            }
-            run = ++i;
+            i += len;
+            continue;
         }
+        const char e = escapes[c];
+        if (e == 0) {
+            ++i;
+            continue;
+        }
+        out.append(data + run, i - run);
+        if (e == 'u') {
+            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(code, sizeof code);
+        } else {
+            const char code[] = {'\\', e};
+            out.append(code, sizeof code);
+        }
+        run = ++i;
     }
-    out.append(text.data() + run, n - run);
+    out.append(data + run, n - run);
     return true;
 }
 
