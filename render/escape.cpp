@@ -2,23 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace render {
 namespace {
-
-// Bytes that need work in body text and in attributes; the rest is copied in runs.
-constexpr std::array<bool, 256> make_table(bool attribute) {
-    std::array<bool, 256> t{};
-    t['&'] = t['<'] = t['>'] = true;
-    if (attribute) {
-        t['"'] = t['\''] = true;
-    }
-    return t;
-}
-constexpr std::array<bool, 256> text_special = make_table(false);
-constexpr std::array<bool, 256> attribute_special = make_table(true);
 
 constexpr std::array<bool, 256> make_url_safe() {
     std::array<bool, 256> t{};
@@ -45,63 +34,61 @@ constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
     return (x - ones) & ~x & (ones * 0x80);
 }
 
-void escape_with(std::string_view text, std::string& out, const std::array<bool, 256>& special,
-                 bool attribute) {
+void escape_with(std::string_view text, std::string& out, bool attribute) {
     const std::size_t n = text.size();
-    std::size_t run = 0;
+    const char* const data = text.data();
+    std::size_t run = 0;  // start of the bytes not yet copied
     std::size_t i = 0;
     while (i < n) {
-        // Skip eight plain bytes at a time: most text needs no escaping at all.
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + i, 8);
+        {
+            // Eight bytes per step: most text needs no escaping at all. A short tail is read
+            // into a zeroed word, and zero bytes never match.
+            std::uint64_t w = 0;
+            const std::size_t step = std::min<std::size_t>(8, n - i);
+            std::memcpy(&w, data + i, step);
             std::uint64_t hit = has_byte(w, '&') | has_byte(w, '<') | has_byte(w, '>');
             if (attribute) {
                 hit |= has_byte(w, '"') | has_byte(w, '\'');
             }
             if (hit == 0) {
-                i += 8;
+                i += step;
                 continue;
             }
+            // The lowest flagged byte is always a true match (a false flag needs a true one
+            // below it), so everything before it is plain.
+            i += static_cast<std::size_t>(std::countr_zero(hit)) / 8;
         }
-        std::size_t stop = std::min(n, i + 8);
-        for (; i < stop; ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            if (!special[c]) {
-                continue;
-            }
-            out.append(text.data() + run, i - run);
-            run = i + 1;
-            switch (c) {
-                case '&':
-                    out.append("&amp;");
-                    break;
-                case '<':
-                    out.append("&lt;");
-                    break;
-                case '>':
-                    out.append("&gt;");
-                    break;
-                case '"':
-                    out.append("&quot;");
-                    break;
-                default:
-                    out.append("&#39;");
-                    break;
-            }
+        out.append(data + run, i - run);
+        switch (data[i]) {
+            case '&':
+                out.append("&amp;");
+                break;
+            case '<':
+                out.append("&lt;");
+                break;
+            case '>':
+                out.append("&gt;");
+                break;
+            case '"':
+                out.append("&quot;");
+                break;
+            default:
+                out.append("&#39;");
+                break;
         }
+        run = ++i;
     }
-    out.append(text.data() + run, n - run);
+    out.append(data + run, n - run);
 }
 
 }  // namespace
 
 void escape_text(std::string_view text, std::string& out) {
-    escape_with(text, out, text_special, false);
+    escape_with(text, out, false);
 }
 
 void escape_attribute(std::string_view text, std::string& out) {
-    escape_with(text, out, attribute_special, true);
+    escape_with(text, out, true);
 }
 
 void escape_url(std::string_view url, std::string& out) {

@@ -1,0 +1,56 @@
+#include "render/escape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Text is checked several bytes at a time; each special must be found at every position within
+// and across those words, next to bytes that are close to it but plain ('$', '=', '?', '%').
+TEST(Escape, EverySpecialAtEveryOffset) {
+    struct Rule {
+        std::string_view name;
+        void (*escape)(std::string_view, std::string&);
+        std::string_view specials;
+    };
+    const Rule rules[] = {
+        {"text", render::escape_text, "&<>"},
+        {"attribute", render::escape_attribute, "&<>\"'"},
+    };
+    const auto entity = [](char c) -> std::string {
+        switch (c) {
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '>':
+                return "&gt;";
+            case '"':
+                return "&quot;";
+            case '\'':
+                return "&#39;";
+        }
+        return std::string(1, c);
+    };
+    for (const Rule& rule : rules) {
+        for (char special : std::string_view("&<>\"'")) {
+            const bool escaped = rule.specials.find(special) != std::string_view::npos;
+            for (std::size_t before = 0; before < 18; ++before) {
+                for (std::size_t after : {0, 1, 7, 9}) {
+                    const std::string pad_before(before, before % 2 ? '$' : '=');
+                    const std::string pad_after(after, '?');
+                    const std::string in = pad_before + special + "%" + special + pad_after;
+                    const std::string e = escaped ? entity(special) : std::string(1, special);
+                    std::string out = "kept";
+                    rule.escape(in, out);
+                    ASSERT_EQ(out, "kept" + pad_before + e + "%" + e + pad_after)
+                        << rule.name << " '" << special << "' after " << before;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
