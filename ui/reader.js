@@ -343,12 +343,26 @@
     return readDocument(path).then(showRead);
   }
 
+  // The host may hand a path over between this script's start and the boot. Reading it before the
+  // boot has loaded the recent list would save a list without the stored entries, so such paths
+  // wait until the list is in, and are opened after the initial document.
+  var recentLoaded = false;
+  var waitingPaths = [];
+
   window.openPath = function (path) {
     if (path === null || path === undefined || path === '') {
       return;
     }
     path = String(path);
     log('openPath start ' + path);
+    if (recentLoaded) {
+      readForOpenPath(path);
+    } else {
+      waitingPaths.push(path);
+    }
+  };
+
+  function readForOpenPath(path) {
     readDocument(path).then(function (read) {
       var doc = read.doc;
       var html = doc && typeof doc.html === 'string' ? doc.html : '';
@@ -357,7 +371,7 @@
     }, function (reason) {
       log('openPath ERR ' + String(reason));
     });
-  };
+  }
 
   // ---- recent files
 
@@ -623,11 +637,13 @@
       state.recentFiles = list;
       renderRecentMenu();
       renderRecentList();
+      recentLoaded = true;
       var path = window.__INITIAL__;
       if (typeof path === 'string' && path !== '') {
         window.__INITIAL__ = null;
         window.openPath(path);
       }
+      waitingPaths.splice(0).forEach(readForOpenPath);
     });
   }
 

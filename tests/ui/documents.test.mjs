@@ -223,6 +223,26 @@ describe('documents opened in quick succession', () => {
         assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1][0]), ['a.md', 'b.md', 'c.md']);
       }));
 
+  test('a path handed over before the boot opens after the initial one, keeping the stored list', () =>
+    withReader({
+      args: ['first.md'],
+      files: { 'first.md': '# First\n', 'early.md': '# Early\n' },
+      recent: ['/kept/a.md', '/kept/b.md'],
+      // Listeners added at document start run before the reader's boot.
+      beforePage: "document.addEventListener('DOMContentLoaded', () => window.openPath('early.md'));",
+    }, async (r) => {
+      await r.untilCall('saveRecentFiles', 2);
+      await r.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+      assert.equal(await r.text('#content h1'), 'Early');
+      assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1]), [
+        ['first.md', '/kept/a.md', '/kept/b.md'],
+        ['early.md', 'first.md', '/kept/a.md', '/kept/b.md'],
+      ]);
+      await r.close();
+      assert.deepEqual(JSON.parse(r.readData('recentFiles.json')),
+        ['early.md', 'first.md', '/kept/a.md', '/kept/b.md']);
+    }));
+
   test('a new document starts at its top while a smooth scroll of the last one is under way', () => {
     const long = (title) => `# ${title}\n\n<a id="down" href="#end">down</a>\n\n${'Words here. '.repeat(3000)}\n\n<p id="end">end</p>\n`;
     return withReader({ files: { 'a.md': long('First'), 'b.md': long('Second') } }, async (r) => {

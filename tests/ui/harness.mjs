@@ -46,8 +46,8 @@ export class Reader {
   // files: {relative path: text} written into the host's working folder before it starts.
   // recent: a list stored as recentFiles.json before the start. storage: local storage values.
   // opaque: the page gets an opaque origin, as a page loaded from a string may, so the browser
-  // refuses its storage.
-  static async open(browser, { args = [], files = {}, recent, storage, viewport, opaque = false } = {}) {
+  // refuses its storage. beforePage: a script run at document start, before the host's own.
+  static async open(browser, { args = [], files = {}, recent, storage, viewport, opaque = false, beforePage } = {}) {
     const r = new Reader();
     r.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-ui-'));
     r.dataDir = path.join(r.dir, 'data', 'tervo-quillory');
@@ -132,6 +132,7 @@ export class Reader {
         for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
       }, storage);
     }
+    if (beforePage) await r.page.addInitScript({ content: beforePage });
     for (const script of inits) await r.page.addInitScript({ content: script });
     await r.page.goto(opaque ? 'data:text/html;charset=utf-8,' + encodeURIComponent(html) : ORIGIN);
     loaded();
