@@ -939,6 +939,21 @@ class Parser {
         }
     }
 
+    // A closing sequence of #s is dropped when white space precedes it (or it is all).
+    static std::string_view drop_closing_sequence(std::string_view content) {
+        std::size_t e = content.size();
+        while (e > 0 && content[e - 1] == '#') {
+            --e;
+        }
+        if (e == 0) {
+            return {};
+        }
+        if (e < content.size() && is_space_or_tab(content[e - 1])) {
+            return trim_spaces(content.substr(0, e));
+        }
+        return content;
+    }
+
     bool start_atx_heading(std::int32_t container, std::int32_t last_matched,
                            std::string_view rest) {
         std::size_t level = 0;
@@ -948,20 +963,11 @@ class Parser {
         if (level > 6 || (level < rest.size() && !is_space_or_tab(rest[level]))) {
             return false;
         }
-        std::string_view content = trim_spaces(rest.substr(level));
-        // A closing sequence of #s is dropped when white space precedes it (or it is all).
-        std::size_t e = content.size();
-        while (e > 0 && content[e - 1] == '#') {
-            --e;
-        }
-        if (e == 0) {
-            content = {};
-        } else if (e < content.size() && is_space_or_tab(content[e - 1])) {
-            content = trim_spaces(content.substr(0, e));
-        }
+        std::string_view content = drop_closing_sequence(trim_spaces(rest.substr(level)));
         close_unmatched(last_matched);
         std::int32_t h = add_block(container, BlockType::Heading);
         at(h).level = static_cast<std::uint8_t>(level);
+        at(h).marker = '#';
         lines_.push_back(Line{content, 0});
         at(h).line_end = static_cast<std::uint32_t>(lines_.size());
         finalize(h);
@@ -1529,6 +1535,10 @@ class Parser {
         if (options_.heading_attributes) {
             std::string_view id;
             if (take_heading_attributes(text, id)) {
+                // The block may also follow the closing #s: "## Title ## {#id}".
+                if (b.marker == '#') {
+                    text = drop_closing_sequence(text);
+                }
                 heading_attributes_ = HeadingAttributes{id, classes_, attributes_};
                 e.attributes = &heading_attributes_;
             }
