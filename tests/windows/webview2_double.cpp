@@ -10,13 +10,16 @@
 //
 // Environment, read when the environment is created:
 //   QUILLORY_DOUBLE_LOG      also append every recorded line to this file
-//   QUILLORY_DOUBLE_MESSAGE  once the page has been served, the page posts this JSON message
+//   QUILLORY_DOUBLE_MESSAGE  once the page has been served, the page posts these JSON messages,
+//                            one a line
+//   QUILLORY_DOUBLE_MODE     the mode, as QuilloryDoubleSetMode takes it
 
 #include "common/wide.h"
 #include "webview/webview2_com.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -232,13 +235,18 @@ struct Core : Object<ICoreWebView2> {
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
         const std::string target = text(uri);
         note("navigate " + target);
+        if (g_mode == "navigation-fails") {
+            return E_FAIL;
+        }
         later([this, target] {
             std::string body, headers;
             const int status = fetch(*this, target, &body, &headers);
             note("loaded " + std::to_string(status) + " " + headers + " " + body.substr(0, 15));
-            const std::string message = env_value(L"QUILLORY_DOUBLE_MESSAGE");
-            if (status == 200 && !message.empty()) {
-                post_message(*this, target, message);
+            const std::string messages = env_value(L"QUILLORY_DOUBLE_MESSAGE");
+            for (std::size_t start = 0; status == 200 && start < messages.size();) {
+                const std::size_t end = std::min(messages.find('\n', start), messages.size());
+                post_message(*this, target, messages.substr(start, end - start));
+                start = end + 1;
             }
         });
         return S_OK;
@@ -450,6 +458,9 @@ extern "C" {
 __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     LPCWSTR browser_folder, LPCWSTR user_data_folder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+    if (const std::string mode = env_value(L"QUILLORY_DOUBLE_MODE"); !mode.empty()) {
+        g_mode = mode;
+    }
     note(std::string("environment ") + (browser_folder == nullptr ? "installed" : "given") + " " +
          text(user_data_folder) + (options == nullptr ? " no options" : " options"));
     if (g_mode == "no-runtime") {
@@ -463,7 +474,7 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOp
 
 // "" behaves as the runtime does; "no-runtime": the environment completion fails;
 // "no-environment": it succeeds but hands over nothing; "scripts-fail": every script
-// registration and script run completes with E_FAIL.
+// registration and script run completes with E_FAIL; "navigation-fails": Navigate refuses.
 __declspec(dllexport) void QuilloryDoubleSetMode(const char* mode) {
     g_mode = mode;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # quillory.exe started for real, with the stand-in WebView2 runtime (built from
 # webview2_double.cpp) beside it in a folder whose name has a space: the start-up order up to
-# the loaded page, a call from the page through the real dispatcher into debug.log, a
-# hand-off from a second start reaching the page as the open-path script, and a clean close.
+# the loaded page, calls from the page through the real dispatcher (into debug.log, an Open
+# With registration of the program's own path, an unknown method), a
+# hand-off from a second start reaching the page as the open-path script, and a clean close;
+# then a runtime that will not start (status 1) and a page it refuses to load (status 101).
 # Runs under a display (run.sh wraps it in xvfb-run), with a Wine server started under that
 # display; expects WINEPREFIX to be prepared.
 set -euo pipefail
@@ -25,7 +27,9 @@ mkdir -p "$data"
 printf '[js] an older line\n' > "$data/debug.log"
 
 export QUILLORY_DOUBLE_LOG="$(winpath record.txt)"
-export QUILLORY_DOUBLE_MESSAGE='{"id":1,"method":"hostCallback","params":["log","booted"]}'
+export QUILLORY_DOUBLE_MESSAGE='{"id":1,"method":"hostCallback","params":["log","booted"]}
+{"id":2,"method":"hostCallback","params":["registerAssoc"]}
+{"id":3,"method":"hostCallback","params":["nope"]}'
 wine "$work/Tervo Quillory/quillory.exe" notes.md > reader.out 2>&1 &
 reader=$!
 wait_for_line record.txt '^loaded ' || { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
@@ -61,7 +65,14 @@ check "start-up order up to the loaded page" yes "$(ordered \
     'document script window.__INITIAL__ = "notes.md";' \
     "navigate ${page}~/" \
     'loaded 200 Content-Type: text/html; charset=utf-8 <!DOCTYPE html>')"
-check "the page's call is answered" 1 "$(grep -c -F 'window._rpc[1].resolve(true);' record.txt)"
+check "the page's calls are answered" "1 1 1" "$(for answer in 'window._rpc[1].resolve(true);' \
+    'window._rpc[2].resolve({"ok":true});' \
+    'window._rpc[3].reject("WebView2Error(\n    CallbackError(\n        \"unknown method nope\",\n    ),\n)");'; do
+    grep -c -F "$answer" record.txt; done | tr '\n' ' ' | sed 's/ $//')"
+command=$(wine reg query 'HKCU\Software\Classes\Applications\quillory.exe\shell\open\command' /ve |
+    tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+check "registering from the page points at the program's own path" \
+    "\"$(winpath "$work/Tervo Quillory/quillory.exe")\" \"%1\"" "$command"
 check "the page's log line replaced nothing and was appended" \
     "$(printf '[js] an older line\n[js] booted')" "$(cat "$data/debug.log")"
 other=$(winpath 'other doc.md' | sed 's/\\/\\\\/g')
@@ -71,5 +82,27 @@ check "the caption" "Tervo Quillory" "$caption"
 check "the controller is closed last" close "$(tail -n 1 record.txt)"
 check "closing the window ends the program with status 0" 0 "$status"
 [ "$failures" -eq 0 ] || { echo "     record:"; sed 's/^/     /' record.txt; cat reader.out; }
+
+# A runtime that will not start: status 1 and the one replacing line, with the runtime's error.
+unset QUILLORY_DOUBLE_MESSAGE
+set +e
+QUILLORY_DOUBLE_MODE=no-runtime wine "$work/Tervo Quillory/quillory.exe" 2> failed.err
+status=$?
+set -e
+check "a runtime that will not start: status 1" 1 "$status"
+check "debug.log holds only the creation failure, with the runtime's error" yes \
+    "$([ "$(wc -l < "$data/debug.log")" -eq 1 ] &&
+        grep -q '^webview create failed: WebView2Error(WindowsError(Error { code: HRESULT(0x80070002)' "$data/debug.log" &&
+        echo yes || echo no)"
+
+# A page the browser refuses to load: status 101 and the step's text; the log is not touched.
+set +e
+QUILLORY_DOUBLE_MODE=navigation-fails wine "$work/Tervo Quillory/quillory.exe" 2> refused.err
+status=$?
+set -e
+check "a refused page: status 101" 101 "$status"
+check "a refused page: the step and the error on standard error" yes \
+    "$(grep -q '^navigate_to_string failed: WindowsError(Error { code: HRESULT(0x80004005)' refused.err && echo yes || echo no)"
+check "a refused page leaves debug.log as it was" 1 "$(wc -l < "$data/debug.log")"
 
 [ "$failures" -eq 0 ]
