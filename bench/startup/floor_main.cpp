@@ -1,5 +1,7 @@
 // The floor for the start-up benchmark: the reader's own window and web view, loading an empty
-// page that reports through the same bridge and log as soon as it runs.
+// page that reports through the same bridge and log as soon as it runs. Given a file, it loads
+// that file's text as the page instead (the benchmark's second reference: the document's HTML
+// shown bare, without the reader page).
 
 #include "app/data_dir.h"
 #include "app/debug_log.h"
@@ -8,9 +10,11 @@
 #include "webview/webview.h"
 #include "webview/window.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
     webview::WindowOptions options;
     options.data_dir = common::utf8_path(app::app_data_dir());
     auto created = webview::create_window(options);
@@ -27,9 +31,16 @@ int main() {
     if (!bound) {
         return 101;
     }
-    const std::string page =
+    std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
         "<script>hostCallback('log', 'floor ready')</script></body></html>";
+    if (argc > 1) {
+        std::ifstream in(argv[1], std::ios::binary);
+        if (!in) {
+            return 2;
+        }
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (!window.web_view().browser().navigate_to_string(page)) {
         return 101;
     }

@@ -2,13 +2,16 @@
 """Start-up time and peak memory of the reader against its floor.
 
 Each round starts the reader on a 1 MB document and, in the same round, the floor (the same
-window and web view loading an empty page). Time is from the process start to its ready line in
-debug.log ("readPath ok" for the reader, "floor ready" for the floor). Memory is the peak of the
+window and web view loading an empty page) and the bare document (the same web view loading
+the document's HTML as the whole page, without the reader page: what showing the document
+costs at least). Time is from the process start to its ready line in
+debug.log ("readPath ok" for the reader, "floor ready" for the others). Memory is the peak of the
 summed PSS of the whole process tree (UI, web and network processes), sampled until the ready
 line and for a settling time after it, so that the document's layout is counted.
 """
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -120,17 +123,27 @@ def main():
     try:
         make_document(os.path.join(work, 'bench.md'))
         size = os.path.getsize(os.path.join(work, 'bench.md'))
-        results = {'reader': [], 'floor': []}
+        record = json.loads(subprocess.run(
+            [os.path.join(args.build, 'tools', 'quillory-render'), '--json',
+             os.path.join(work, 'bench.md')], check=True, capture_output=True).stdout)
+        bare = os.path.join(work, 'bare.html')
+        with open(bare, 'w') as f:
+            f.write('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>'
+                    + record['html'] + "<script>hostCallback('log', 'floor ready')</script>"
+                    '</body></html>')
+        results = {'reader': [], 'floor': [], 'bare': []}
         for _ in range(args.rounds):
             results['floor'].append(one_run([os.path.abspath(floor)], '[js] floor ready',
                                             args.settle, args.timeout, work))
+            results['bare'].append(one_run([os.path.abspath(floor), bare], '[js] floor ready',
+                                           args.settle, args.timeout, work))
             results['reader'].append(one_run([os.path.abspath(reader), 'bench.md'],
                                              '[js] readPath ok', args.settle, args.timeout, work))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f'start-up benchmark: {args.rounds} rounds, document {size} bytes')
     medians = {}
-    for name in ('floor', 'reader'):
+    for name in ('floor', 'bare', 'reader'):
         times = [t for t, _ in results[name]]
         peaks = [m for _, m in results[name]]
         medians[name] = (statistics.median(times), statistics.median(peaks))
@@ -138,8 +151,10 @@ def main():
               f'(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}); '
               f'peak PSS {medians[name][1] / 1024:6.0f} MiB median '
               f'(min {min(peaks) / 1024:.0f}, max {max(peaks) / 1024:.0f})')
-    print(f' ratio: time {medians["reader"][0] / medians["floor"][0]:.2f}x '
-          f'(goal 1.5x), memory {medians["reader"][1] / medians["floor"][1]:.2f}x (goal 1.3x)')
+    for name in ('bare', 'reader'):
+        print(f'{name:>6} / floor: time {medians[name][0] / medians["floor"][0]:.2f}x, '
+              f'memory {medians[name][1] / medians["floor"][1]:.2f}x')
+    print('  goal: reader / floor at most 1.5x time, 1.3x memory')
     return 0
 
 
