@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -95,6 +98,50 @@ TEST(SingleInstance, hands_over_paths_and_drops_oversized_ones) {
     app::send_to_running_instance(doc.string() + std::string(2, '\0'));
     EXPECT_EQ(server.next(std::chrono::seconds(5)), expected);
     EXPECT_EQ(server.next(std::chrono::milliseconds(300)), "");
+}
+
+// The private folder is the first guard; the server's own check of the peer is the second. With
+// the folder opened up on purpose, another user reaches the socket but is still not listened to.
+TEST(SingleInstance, a_peer_of_another_user_is_not_listened_to) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs to act as another user";
+    }
+    constexpr uid_t other = 65534;
+    HandoffServer& server = HandoffServer::get();
+    const fs::path folder = server.dir / "tervo-quillory";
+    const fs::path socket_path = folder / "handoff.sock";
+    const fs::path doc = server.dir / "peer.md";
+    std::ofstream(doc) << "# peer\n";
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(socket_path, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(other) != 0 || setuid(other) != 0) {
+            _exit(2);
+        }
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket_path.c_str());
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            _exit(3);
+        }
+        const std::string path = doc.string();
+        _exit(write(fd, path.data(), path.size()) == static_cast<ssize_t>(path.size()) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(socket_path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the other user's client did not reach the socket: " << WEXITSTATUS(status);
+    EXPECT_EQ(server.next(std::chrono::milliseconds(500)), "");
+
+    // The same path from this user still arrives.
+    app::send_to_running_instance(doc.string());
+    EXPECT_EQ(server.next(std::chrono::seconds(5)),
+              "window.openPath && window.openPath(\"" + doc.string() + "\");");
 }
 
 }  // namespace
