@@ -306,10 +306,17 @@ describe('links in a document', () => {
 <a id="plain" href="https://example.com/ok">plain</a>
 <a id="hash" href="#install">to install</a>
 <a id="bare" href="#">bare</a>
+<a id="toToc" href="#toc">to the heading named Toc</a>
 
 ${'Filler words. '.repeat(400)}
 
 <p id="install">Install here.</p>
+
+${'Filler words. '.repeat(400)}
+
+## Toc
+
+${'Filler words. '.repeat(400)}
 `;
   test('web links go to the launcher as written; # links scroll; nothing navigates', () =>
     withReader({ files: { 'links.md': doc } }, async (r) => {
@@ -332,6 +339,13 @@ ${'Filler words. '.repeat(400)}
       await r.page.click('#hash');
       await r.until(() => document.querySelector('.content-wrap').scrollTop > 500, undefined, 'scrolled');
       assert.equal(r.page.url(), ORIGIN);
+      // The page's own contents list is also #toc; the link goes to the document's heading.
+      await r.page.click('#toToc');
+      await r.until(() => {
+        const wrap = document.querySelector('.content-wrap');
+        const heading = document.querySelector('#content h2#toc');
+        return Math.abs(heading.getBoundingClientRect().top - wrap.getBoundingClientRect().top - 16) < 3;
+      }, undefined, 'scrolled to the Toc heading');
       await r.close();
       // The launcher takes lower-case web prefixes only.
       assert.ok(r.stderr.includes('open: https://example.com/ok'), r.stderr.join('\n'));
