@@ -18,9 +18,11 @@ std::optional<std::string> env(const wchar_t* name) {
         }
         return std::string();
     }
+    // A set but empty value needs one unit (the terminator) and then reads as zero units.
     std::wstring value(needed, L'\0');
+    SetLastError(ERROR_SUCCESS);
     const DWORD length = GetEnvironmentVariableW(name, value.data(), needed);
-    if (length == 0 || length >= needed) {
+    if ((length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) || length >= needed) {
         return std::nullopt;
     }
     value.resize(length);

@@ -61,6 +61,7 @@ TEST(DataFolder, follows_local_app_data_then_app_data_then_the_current_folder) {
         {"unpaired surrogate falls to app data", std::wstring(L"C:\\x") + wchar_t(0xD800), L"C:\\R",
          "C:\\R\\Tervo Quillory"},
         {"neither set", std::nullopt, std::nullopt, ".\\Tervo Quillory"},
+        {"set but empty local app data", L"", L"C:\\R", "Tervo Quillory"},
         {"non-ASCII value", L"C:\\Người dùng", std::nullopt, "C:\\Người dùng\\Tervo Quillory"},
     };
     for (const Case& c : cases) {
