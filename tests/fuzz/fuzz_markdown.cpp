@@ -2,9 +2,12 @@
 //
 // The first two bytes pick the extensions (one bit each); the rest is the document. Beyond
 // surviving, every output is checked: valid UTF-8 in gives valid UTF-8 out, contents ids are
-// unique and well formed, and the one-parse record equals the separate passes.
+// unique and well formed, the one-parse record equals the separate passes, and the record's
+// JSON text written straight from the parse equals the dumped JSON value, for any bytes.
 
+#include "common/json.h"
 #include "render/document.h"
+#include "render/document_json.h"
 #include "render/markdown.h"
 #include "render/toc.h"
 #include "render/utf8.h"
@@ -84,6 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(e.level >= 1 && e.level <= 6 && !e.text.empty());
             require(!valid || render::utf8::is_valid(e.text));
         }
+        std::string json;
+        render::write_document_json("a \"b\".md", text,
+                                    [&json](std::string_view piece) { json += piece; });
+        require(json == render::render_document("a \"b\".md", text)
+                            .dump(-1, ' ', false, common::Json::error_handler_t::replace));
     }
+    std::string chars;
+    render::append_json_chars(text, chars);
+    const std::string quoted = common::Json(std::string(text))
+                                   .dump(-1, ' ', false, common::Json::error_handler_t::replace);
+    require(chars == quoted.substr(1, quoted.size() - 2));
     return 0;
 }
