@@ -9,7 +9,8 @@
 //   instance_probe hold MS          connect to the pipe and keep it busy for MS milliseconds
 //   instance_probe acl              open the pipe and describe who its access list lets in
 //   instance_probe record FILE ARG  write ARG to FILE as UTF-8 (a stand-in for a URL handler)
-//   instance_probe close            wait for the reader's window, print its caption, close it
+//   instance_probe close            wait for the reader's window, print its caption and whether
+//                                   it is visible, then close it
 
 #include "app/instance.h"
 #include "common/wide.h"
@@ -168,7 +169,8 @@ int main() {
         }
         wchar_t caption[256] = {};
         GetWindowTextW(window, caption, 256);
-        std::printf("%s\n", common::narrow_lossy(caption).c_str());
+        std::printf("%s|%s\n", common::narrow_lossy(caption).c_str(),
+                    IsWindowVisible(window) ? "visible" : "hidden");
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 5;
     }
     return 2;

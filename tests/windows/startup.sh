@@ -12,14 +12,18 @@ log="$WINEPREFIX/drive_c/users/$user/AppData/Local/Tervo Quillory/debug.log"
 mkdir -p "$(dirname "$log")"
 printf '[js] an older line\n[js] another\n' > "$log"
 
+# A loader in the current folder is not the one beside the program: it is never loaded.
+cwd=$(mktemp -d)
+cp "$root/build/windows/tests/windows/WebView2Loader.dll" "$cwd/"
 set +e
-wine "$exe" 2> "$WINEPREFIX/stderr.txt"
+(cd "$cwd" && wine "$exe" 2> "$WINEPREFIX/stderr.txt")
 status=$?
 set -e
+rm -rf "$cwd"
 check "exit status without the browser runtime" 1 "$status"
 check "debug.log holds exactly one line" 1 "$(wc -l < "$log")"
-check "the line is the creation failure" yes \
-    "$(grep -q '^webview create failed: WebView2Error(WindowsError(Error { code: HRESULT(0x' "$log" && echo yes || echo no)"
+check "the line is the creation failure: no loader beside the program" yes \
+    "$(grep -q '^webview create failed: WebView2Error(WindowsError(Error { code: HRESULT(0x8007007E)' "$log" && echo yes || echo no)"
 check "the same text went to standard error" "$(cat "$log")" \
     "$(grep -a '^webview create failed: ' "$WINEPREFIX/stderr.txt" | tr -d '\r')"
 echo "     $(cat "$log")"

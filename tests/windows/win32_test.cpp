@@ -291,4 +291,25 @@ TEST(ProgramIcon, group_one_holds_nine_sizes_at_32_bits) {
     FreeLibrary(exe);
 }
 
+TEST(ProgramVersion, the_version_record_names_the_product) {
+    const std::wstring exe = common::widen(QUILLORY_EXE);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::string record(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, record.data()));
+    struct Case {
+        const wchar_t* name;
+        std::string value;
+    };
+    for (const Case& c :
+         {Case{L"ProductName", "Tervo Quillory"}, Case{L"OriginalFilename", "quillory.exe"}}) {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + c.name;
+        ASSERT_TRUE(VerQueryValueW(record.data(), key.c_str(), &value, &length));
+        EXPECT_EQ(common::narrow_lossy(static_cast<const wchar_t*>(value)), c.value);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The real Win32 window and loop under Wine, with a recording browser in place of WebView2
 // (which Wine lacks): the loop's drain order, the close path through the task queue, the
-// wake-up from another thread, and the browser following the window's size.
+// wake-up from another thread, the program icon, and the browser following the window's size.
 
 #include "webview/webview.h"
 #include "webview/window_win32.h"
@@ -109,6 +109,29 @@ TEST(WindowLoop, work_from_another_thread_wakes_the_waiting_loop) {
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(woke);
     EXPECT_EQ(record->events, (std::vector<std::string>{"eval from_thread();"}));
+}
+
+TEST(WindowLoop, the_window_carries_the_program_icon_in_its_class_and_both_sizes) {
+    auto record = std::make_shared<Record>();
+    auto window = open_window(record);
+    ASSERT_NE(window, nullptr);
+    auto hwnd = static_cast<HWND>(window->native_handle());
+    EXPECT_NE(GetClassLongPtrW(hwnd, GCLP_HICON), 0);
+    window->set_icons();
+    ICONINFO big{}, small{};
+    ASSERT_TRUE(
+        GetIconInfo(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)), &big));
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)),
+                            &small));
+    BITMAP big_image{}, small_image{};
+    GetObjectW(big.hbmColor, sizeof(big_image), &big_image);
+    GetObjectW(small.hbmColor, sizeof(small_image), &small_image);
+    EXPECT_EQ(big_image.bmWidth, 32);
+    EXPECT_EQ(small_image.bmWidth, 16);
+    for (const ICONINFO& info : {big, small}) {
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 TEST(WindowLoop, a_resize_sets_the_browser_to_the_new_client_rectangle) {

@@ -78,7 +78,7 @@ check "the page's log line replaced nothing and was appended" \
 other=$(winpath 'other doc.md' | sed 's/\\/\\\\/g')
 check "the hand-off reaches the page once, as an absolute path" 1 \
     "$(grep -c -xF "execute window.openPath && window.openPath(\"$other\");" record.txt)"
-check "the caption" "Tervo Quillory" "$caption"
+check "the window: its caption, shown" "Tervo Quillory|visible" "$caption"
 check "the controller is closed last" close "$(tail -n 1 record.txt)"
 check "closing the window ends the program with status 0" 0 "$status"
 [ "$failures" -eq 0 ] || { echo "     record:"; sed 's/^/     /' record.txt; cat reader.out; }
