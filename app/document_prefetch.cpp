@@ -3,6 +3,8 @@
 #include "render/document.h"
 #include "render/read_file.h"
 
+#include <functional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -16,8 +18,10 @@ DocumentPrefetch::DocumentPrefetch(std::string path) : path_(std::move(path)) {
                 if (!text) {
                     return std::nullopt;
                 }
+                const std::size_t size = text->size();
+                const std::size_t hash = std::hash<std::string_view>{}(*text);
                 common::Json record = render::render_document(path, *text);
-                return Rendered{std::move(*text), std::move(record)};
+                return Rendered{size, hash, std::move(record)};
             } catch (const std::bad_alloc&) {
                 return std::nullopt;
             }
@@ -43,7 +47,8 @@ std::optional<common::Json> DocumentPrefetch::take(const std::string& path) {
     }
     // The file may have changed since: only the very text that was rendered counts.
     const auto now = render::read_file(path);
-    if (!now || *now != rendered->text) {
+    if (!now || now->size() != rendered->size ||
+        std::hash<std::string_view>{}(*now) != rendered->hash) {
         return std::nullopt;
     }
     return std::move(rendered->record);

@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 
+#include <cstddef>
 #include <future>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ class DocumentPrefetch {
     std::optional<common::Json> take(const std::string& path);
 
   private:
+    // The text itself is not kept: its size and hash tell a changed file well enough.
     struct Rendered {
-        std::string text;
+        std::size_t size = 0;
+        std::size_t hash = 0;
         common::Json record;
     };
     std::string path_;

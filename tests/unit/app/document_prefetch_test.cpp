@@ -46,7 +46,7 @@ TEST_F(DocumentPrefetchTest, a_file_changed_since_or_unreadable_is_left_to_a_fre
     const std::string changed = write("changed.md", "# Before\n");
     app::DocumentPrefetch stale(changed);
     stale.wait();
-    write("changed.md", "# After\n");
+    write("changed.md", "# Behind\n");  // same size: only the text differs
     EXPECT_EQ(stale.take(changed), std::nullopt);
 
     const std::string removed = write("removed.md", "# Gone\n");
