@@ -15,12 +15,17 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace render {
 
 namespace {
 
 constexpr std::string_view read_failure_text = R"({"error":"cannot read file"})";
+
+// Below this size a thread costs more than the count it would take over.
+constexpr std::size_t count_beside_from = std::size_t{1} << 20;
 
 // Nonzero when some byte of w equals c.
 constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
@@ -193,6 +198,20 @@ bool write_document_json(const std::string& file_path, std::string_view text,
         head += ",\"html\":\"";
         out(head);
 
+        // The word count reads only the source: on a large document it runs beside the parse.
+        std::uint64_t words = 0;
+        std::jthread counter;
+        if (text.size() >= count_beside_from) {
+            try {
+                counter = std::jthread([&words, text] { words = count_source_words(text); });
+            } catch (const std::system_error&) {
+                // No thread to be had: counted below instead.
+            }
+        }
+        if (!counter.joinable()) {
+            words = count_source_words(text);
+        }
+
         JsonHtmlSink html(out);
         TocBuilder toc;
         FanOut both(html, toc);
@@ -211,8 +230,11 @@ bool write_document_json(const std::string& file_path, std::string_view text,
             append_json_string(e.text, tail);
             tail += '}';
         }
+        if (counter.joinable()) {
+            counter.join();
+        }
         tail += "],\"wordCount\":";
-        tail += std::to_string(count_source_words(text));
+        tail += std::to_string(words);
         tail += '}';
         out(tail);
         return true;

@@ -79,9 +79,9 @@ class DocumentJson : public ::testing::Test {
 
 // A document several pieces long, with multi-byte characters, quotes, backslashes and control
 // characters falling on every side of the piece boundaries.
-std::string long_document() {
+std::string long_document(std::size_t size = 300'000) {
     std::string text;
-    for (int i = 0; text.size() < 300'000; ++i) {
+    for (int i = 0; text.size() < size; ++i) {
         text += "# Heading \xC3\xA9 " + std::to_string(i % 7) + "\n\n";
         text +=
             "Text with \"quotes\", a back\\\\slash, tab\there, \xF0\x9F\x98\x80 and "
@@ -115,7 +115,8 @@ TEST_F(DocumentJson, TextEqualsTheDumpedRecord) {
 }
 
 TEST_F(DocumentJson, PiecesJoinToTheRecordAndFailuresSaySo) {
-    const std::string text = long_document();
+    // Large enough that the word count runs beside the parse.
+    const std::string text = long_document(1'200'000);
     std::vector<std::string> pieces;
     const auto collect = [&pieces](std::string_view piece) { pieces.emplace_back(piece); };
     // A path that is not UTF-8 is written with replacements, as the serializer writes it.
