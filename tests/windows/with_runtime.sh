@@ -34,8 +34,15 @@ wine "$work/Tervo Quillory/quillory.exe" notes.md > reader.out 2>&1 &
 reader=$!
 wait_for_line record.txt '^loaded ' || { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
 
-wine "$probe" send 'other doc.md'
-wait_for_line record.txt 'openPath' || echo "     (no open-path script arrived)"
+# The hand-off server may still be starting when the page has loaded: a start that finds no
+# pipe loses its path, so it is sent again while nothing has arrived.
+for _ in 1 2 3 4 5; do
+    wine "$probe" send 'other doc.md'
+    for _ in $(seq 20); do
+        grep -q openPath record.txt && break 2
+        sleep 0.1
+    done
+done
 caption=$(wine "$probe" close | tr -d '\r')
 set +e
 wait "$reader"
