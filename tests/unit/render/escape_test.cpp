@@ -53,4 +53,22 @@ TEST(Escape, EverySpecialAtEveryOffset) {
     }
 }
 
+TEST(Escape, UrlRunsBetweenEncodedBytes) {
+    struct Case {
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {" leading and trailing ", "%20leading%20and%20trailing%20"},
+        {"&'\"", "&amp;&#x27;%22"},
+        {"/a%20b?q=1&r=\xC3\xA9#top", "/a%20b?q=1&amp;r=%C3%A9#top"},
+        {"\x01\x7F\xFF", "%01%7F%FF"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        render::escape_url(c.in, out);
+        EXPECT_EQ(out, "kept" + std::string(c.out)) << c.in;
+    }
+}
+
 }  // namespace
