@@ -18,7 +18,8 @@ inline constexpr std::string_view external_invoke_script =
 inline constexpr std::string_view webkit_external_invoke_script =
     "window.external = { invoke: s => document.dispatchEvent("
     "new CustomEvent('quillory-invoke', { detail: JSON.stringify(s) })) };";
-// Runs in the host's script world of the top frame only, so no other frame has a way to post.
+// Runs in the host's script world, in the top frame only: page scripts cannot reach that world,
+// and no other frame has a relay, so nothing else has a way to post.
 inline constexpr std::string_view webkit_host_world_script =
     "document.addEventListener('quillory-invoke', e => { if (typeof e.detail === 'string') "
     "window.webkit.messageHandlers.quillory.postMessage(e.detail); });";

@@ -302,8 +302,8 @@ gboolean GtkHostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
 void GtkHostWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                gpointer data) {
     auto* self = static_cast<GtkHostWindow*>(data);
-    // Only the reader page may call the host: the handler exists only in the host's world of
-    // the top frame, and that frame must still hold the page.
+    // Only the reader page may call the host: the handler exists only in the host's script
+    // world, where nothing runs but the top frame's relay, and that frame must hold the page.
     const char* current = webkit_web_view_get_uri(self->view_);
     if (current == nullptr || !is_reader_page(current)) {
         return;
