@@ -1606,7 +1606,12 @@ struct InlineParser::Impl {
         for (std::int32_t i = nodes.empty() ? -1 : 0; i >= 0;
              i = nodes[static_cast<std::size_t>(i)].next) {
             const Node& node = nodes[static_cast<std::size_t>(i)];
-            event = Event{};
+            // Only these members ever change between inline events; the rest keep their
+            // defaults from above.
+            event.element = Element::Paragraph;
+            event.link = LinkKind::Inline;
+            event.text = {};
+            event.title = {};
             switch (node.type) {
                 case NodeType::Text:
                     if (node.text.empty()) {
