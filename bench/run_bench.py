@@ -126,7 +126,22 @@ def main():
             for label, a, b in ratios:
                 print("ratio %-40s %6.2f" % (label, best[a] / best[b]))
             for name in ("ours whole process", "readPath whole process"):
-                print("peak memory of '%s': %.2f x input (goal: at most 4)" % (name, peak[name] / size))
+                print("peak memory of '%s': %.2f x input" % (name, peak[name] / size))
+            # The goals are set for the 10 MB corpus (cmark: every size); below it the fixed
+            # size of a process outweighs the document.
+            goals = [("whole process no slower than cmark",
+                      best["ours whole process"] <= best["cmark whole process"])]
+            if size >= 10 << 20:
+                goals += [
+                    ("whole process no slower than md4c",
+                     best["ours whole process"] <= best["md4c whole process"]),
+                    ("readPath at most 1.3 x md4c github, in process",
+                     best["readPath in process"] <= 1.3 * best["md4c github in process"]),
+                    ("peak memory at most 4 x input, whole process",
+                     peak["ours whole process"] <= 4 * size),
+                ]
+            for label, met in goals:
+                print("goal %-50s %s" % (label, "met" if met else "NOT MET"))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0
