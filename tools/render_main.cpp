@@ -13,6 +13,7 @@
 #include "render/html_writer.h"
 #include "render/markdown.h"
 #include "render/read_file.h"
+#include "render/utf8.h"
 #include "ui/page_texts.h"
 
 #include <cstdio>
@@ -158,6 +159,10 @@ int main(int argc, char** argv) {
         bool ok = false;
         if (text) {
             ok = render::write_document_json(args->path, *text, write);
+            if (!ok && render::utf8::is_valid(*text)) {
+                // Not the read failure: memory ran out with the record partly written.
+                std::fprintf(stderr, "quillory-render: out of memory; the record is incomplete\n");
+            }
         } else {
             write(R"({"error":"cannot read file"})");
         }
