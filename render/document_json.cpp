@@ -250,8 +250,8 @@ std::string load_document_json(const std::string& path) {
             return std::string(read_failure_text);
         }
         std::string json;
-        // The record runs to under twice its source; pages of the room never written are
-        // never touched, so the spare costs no memory.
+        // A record usually runs to under twice its source; pages of the room never written
+        // are never touched, so the spare costs no memory.
         json.reserve(2 * text->size() + 6 * path.size() + 256);
         if (!write_document_json(path, *text, [&json](std::string_view piece) { json += piece; })) {
             return std::string(read_failure_text);
