@@ -7,7 +7,8 @@ source "$root/tests/windows/lib.sh"
 probe="$root/build/windows/tests/windows/register_probe.exe"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The persistent Wine server below must not outlive a failing run (it holds the output open).
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/Program Files"
 spaced="$work/Program Files/Tervo Reader.exe"
 cp "$probe" "$spaced"
@@ -72,6 +73,9 @@ locked=$(winpath "$work/locked.exe")
 check "a refused write answers ok false with a reason" yes \
     "$(printf '%s' "$answer" | grep -q '^{"ok":false,"reason":"..*"}$' && echo yes || echo no)"
 echo "     reason: $answer"
+# The tool's error output is passed on whole, its closing line break included.
+check "the reason is the tool's error output, untrimmed" yes \
+    "$(printf '%s' "$answer" | grep -q '^{"ok":false,"reason":"reg: [^"]*\\r\\n"}$' && echo yes || echo no)"
 check "writes before the refused one stay, later ones are not attempted" \
     "$(printf '%s\n' "Markdown Document (Tervo Quillory)" "$locked,0" "\"$locked\" \"%1\"" \
         "<missing>" "<missing>" "<missing>" "<missing>")" \
