@@ -34,10 +34,15 @@ wine "$work/Tervo Quillory/quillory.exe" notes.md > reader.out 2>&1 &
 reader=$!
 wait_for_line record.txt '^loaded ' || { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
 
-# The hand-off server may still be starting when the page has loaded: a start that finds no
-# pipe loses its path, so it is sent again while nothing has arrived.
+# A second start of the program itself hands its (relative) document over. The hand-off server
+# may still be starting when the page has loaded: a start that finds no pipe loses its path,
+# so it starts again while nothing has arrived.
+second=none
 for _ in 1 2 3 4 5; do
-    wine "$probe" send 'other doc.md'
+    set +e
+    wine "$work/Tervo Quillory/quillory.exe" 'other doc.md'
+    second=$?
+    set -e
     for _ in $(seq 20); do
         grep -q openPath record.txt && break 2
         sleep 0.1
@@ -83,6 +88,8 @@ check "registering from the page points at the program's own path" \
 check "the page's log line replaced nothing and was appended" \
     "$(printf '[js] an older line\n[js] booted')" "$(cat "$data/debug.log")"
 other=$(winpath 'other doc.md' | sed 's/\\/\\\\/g')
+check "a second start with a document ends with status 0" 0 "$second"
+check "a second start opens no browser of its own" 1 "$(grep -c '^environment ' record.txt)"
 check "the hand-off reaches the page once, as an absolute path" 1 \
     "$(grep -c -xF "execute window.openPath && window.openPath(\"$other\");" record.txt)"
 check "the window: its caption, shown" "Tervo Quillory|visible" "$caption"
