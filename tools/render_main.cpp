@@ -7,6 +7,8 @@
 // --html: the HTML fragment exactly. --page: a standalone HTML document of the fragment, styled
 //   with the reader's stylesheet. --commonmark turns every extension off (--html and --page).
 
+#include "tools/binary_streams.h"
+
 #include "render/document_json.h"
 #include "render/escape.h"
 #include "render/events.h"
@@ -144,6 +146,7 @@ void write_page(const std::string& path, const std::string& html) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::use_binary_standard_streams();
     std::string error;
     std::optional<Arguments> args = parse_arguments(argc, argv, error);
     if (!args) {

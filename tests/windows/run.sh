@@ -33,6 +33,9 @@ for exe in "${suites[@]}"; do
     timeout 300 wine "$exe" --gtest_brief=1
 done
 
+echo "-- quillory-render under wine"
+tests/windows/render.sh
+
 echo "-- single instance and hand-off"
 tests/windows/handoff.sh
 
