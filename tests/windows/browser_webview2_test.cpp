@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,11 +140,14 @@ TEST_F(WebView2Browser, creation_fails_with_the_runtime_error) {
     struct Case {
         const char* mode;
         std::string error;
+        bool controller_made;  // and so closed again
     };
     const Case cases[] = {
-        {"no-runtime", "WebView2Error(WindowsError(Error { code: HRESULT(0x80070002), message: "},
-        {"no-environment", "WindowsError(Error { code: HRESULT(0x80004003), message: "},
-        {"scripts-fail", "WebView2Error(WindowsError(Error { code: HRESULT(0x80004005), message: "},
+        {"no-runtime",
+         "WebView2Error(WindowsError(Error { code: HRESULT(0x80070002), message: ", false},
+        {"no-environment", "WindowsError(Error { code: HRESULT(0x80004003), message: ", false},
+        {"scripts-fail",
+         "WebView2Error(WindowsError(Error { code: HRESULT(0x80004005), message: ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -152,6 +156,8 @@ TEST_F(WebView2Browser, creation_fails_with_the_runtime_error) {
         ASSERT_FALSE(window.has_value());
         EXPECT_EQ(window.error().compact().rfind(c.error, 0), 0u) << window.error().compact();
         pump();
+        const std::vector<std::string> calls = runtime.lines();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), c.controller_made ? 1 : 0);
     }
 }
 
@@ -161,8 +167,10 @@ TEST_F(WebView2Browser, a_quit_during_creation_cancels_it_and_the_late_completio
     auto window = webview::create_window(webview::WindowOptions{});
     ASSERT_FALSE(window.has_value());
     EXPECT_EQ(window.error().compact(), "WebView2Error(TaskCanceled)");
-    pump();  // the controller completion the runtime still delivers
+    // The controller the runtime still delivers is closed, not left running.
     runtime.take_log();
+    pump();
+    EXPECT_EQ(runtime.lines(), std::vector<std::string>{"close"});
     // The next creation is not disturbed by the abandoned one.
     auto again = open();
     ASSERT_NE(again, nullptr);
