@@ -32,7 +32,10 @@ export QUILLORY_DOUBLE_MESSAGE='{"id":1,"method":"hostCallback","params":["log",
 {"id":3,"method":"hostCallback","params":["nope"]}'
 wine "$work/Tervo Quillory/quillory.exe" notes.md > reader.out 2>&1 &
 reader=$!
-wait_for_line record.txt '^loaded ' || { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
+# Up to half a minute: a slow machine's first start under Wine takes a while.
+wait_for_line record.txt '^loaded ' || wait_for_line record.txt '^loaded ' ||
+    wait_for_line record.txt '^loaded ' ||
+    { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
 
 # A second start of the program itself hands its (relative) document over. The hand-off server
 # may still be starting when the page has loaded: a start that finds no pipe loses its path,
