@@ -20,6 +20,7 @@ cp "$root/build/windows/app/quillory.exe" "$root/build/windows/tests/windows/Web
 cd "$work"
 printf '# Notes\n' > notes.md
 printf '# Other\n' > 'other doc.md'
+mkdir elsewhere
 
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
 data="$WINEPREFIX/drive_c/users/$user/AppData/Local/Tervo Quillory"
@@ -37,13 +38,14 @@ wait_for_line record.txt '^loaded ' || wait_for_line record.txt '^loaded ' ||
     wait_for_line record.txt '^loaded ' ||
     { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
 
-# A second start of the program itself hands its (relative) document over. The hand-off server
+# A second start of the program itself, from another folder, hands its relative document over
+# made absolute, so the running instance finds it whatever its own folder. The hand-off server
 # may still be starting when the page has loaded: a start that finds no pipe loses its path,
 # so it starts again while nothing has arrived.
 second=none
 for _ in 1 2 3 4 5; do
     set +e
-    wine "$work/Tervo Quillory/quillory.exe" 'other doc.md'
+    (cd elsewhere && wine "$work/Tervo Quillory/quillory.exe" '../other doc.md')
     second=$?
     set -e
     for _ in $(seq 20); do
