@@ -6,12 +6,18 @@
   'use strict';
 
   var purify = window.DOMPurify;
+  var Parser = window.DOMParser;
+  var Channel = window.MessageChannel;
   var APP_NAME = 'Tervo Quillory';
   var RECENT_MAX = 10;
   var RECENT_PER_PAGE = 5;
   var SIDEBAR_MIN = 200;
   var SIDEBAR_MAX = 420;
   var COPIED_MS = 1200;
+  // A large document is sanitised in slices of about this many milliseconds, each a run of at
+  // most this many top-level nodes (see sanitizeInSlices).
+  var SLICE_MS = 10;
+  var RUN_NODES = 256;
 
   // Keeps all the markup the engine writes (tables with aligned cells, task-list check boxes,
   // footnotes, alerts, math spans, definition lists, images, links) and drops anything that can
@@ -233,12 +239,74 @@
     return path.slice(cut + 1);
   }
 
-  function sanitized(html) {
-    // Without a working sanitizer nothing of the document is attached.
-    if (!purify || !purify.isSupported) {
-      return document.createDocumentFragment();
+  // Runs next after the events already waiting, without the clamp nested timers get.
+  function soon(fn) {
+    if (typeof Channel !== 'function') {
+      setTimeout(fn, 0);
+      return;
     }
-    return purify.sanitize(html, PURIFY_CONFIG);
+    var channel = new Channel();
+    channel.port1.onmessage = function () {
+      channel.port1.close();
+      fn();
+    };
+    channel.port2.postMessage(0);
+  }
+
+  // Hands the sanitised markup to done() as a fragment of the page's document, unless wanted()
+  // turns false first (a newer document took its place); then done() is never called.
+  //
+  // One synchronous pass over a large document leaves the engine no moment to collect the garbage
+  // the sanitizer makes, which more than doubles the page's memory. So the markup is parsed once
+  // into an inert document and sanitised a run of top-level nodes at a time, with a pause for the
+  // event loop after each slice. Each sanitised run is copied into the page's document, so that
+  // the nodes the sanitizer walked, with the bookkeeping it left on them, go with its scratch
+  // document. Every node is still sanitised in a body, as a whole-string pass would see it.
+  function sanitizeInSlices(html, wanted, done) {
+    var out = document.createDocumentFragment();
+    // Without a working sanitizer nothing of the document is attached.
+    if (!purify || !purify.isSupported || typeof Parser !== 'function') {
+      done(out);
+      return;
+    }
+    // The parser drops the whitespace a document starts with; it is put back, as written.
+    var lead = /^[\r\n\t ]+/.exec(html);
+    var parsed = new Parser().parseFromString(html, 'text/html');
+    html = null;
+    // A frameset document has no body, and nothing of it is shown.
+    var body = parsed.getElementsByTagName('body')[0];
+    if (!body) {
+      done(out);
+      return;
+    }
+    if (lead) {
+      body.insertBefore(parsed.createTextNode(lead[0]), body.firstChild);
+    }
+    function slice() {
+      if (!wanted()) {
+        return;
+      }
+      var began = Date.now();
+      try {
+        do {
+          var run = parsed.createElement('body');
+          for (var n = 0; n < RUN_NODES && body.firstChild; n++) {
+            run.appendChild(body.firstChild);
+          }
+          out.appendChild(document.importNode(purify.sanitize(run, PURIFY_CONFIG), true));
+        } while (body.firstChild && Date.now() - began < SLICE_MS);
+      } catch (e) {
+        // A sanitizer that fails part-way leaves nothing of the document to attach.
+        done(document.createDocumentFragment());
+        return;
+      }
+      if (body.firstChild) {
+        soon(slice);
+      } else {
+        done(out);
+      }
+    }
+    slice();
   }
 
   function wireLinks() {
@@ -269,19 +337,45 @@
     el.content.replaceChildren(notice);
   }
 
+  // Counts the documents given to openDocument: one still being sanitised when a later one comes
+  // is dropped, so the last document given is the one that ends up on screen.
+  var documentsGiven = 0;
+
   function openDocument(doc) {
     if (doc === null || doc === undefined) {
       return;
     }
+    var given = ++documentsGiven;
     var failed = own(doc, 'error');
-    state.toc = !failed && own(doc, 'toc') && Array.isArray(doc.toc) ? doc.toc : [];
-    state.wordCount = !failed && own(doc, 'wordCount') ? Number(doc.wordCount) || 0 : 0;
-
+    // Only what is shown later is kept: the answer, with its HTML text, can go once parsed.
+    var shown = {
+      failed: failed,
+      toc: !failed && own(doc, 'toc') && Array.isArray(doc.toc) ? doc.toc : [],
+      wordCount: !failed && own(doc, 'wordCount') ? Number(doc.wordCount) || 0 : 0,
+      path: !failed && own(doc, 'filePath') && doc.filePath ? String(doc.filePath) : ''
+    };
     if (failed) {
+      showDocument(shown, null);
+      return;
+    }
+    var html = own(doc, 'html') && typeof doc.html === 'string' ? doc.html : '';
+    doc = null;
+    sanitizeInSlices(html, function () {
+      return given === documentsGiven;
+    }, function (markup) {
+      showDocument(shown, markup);
+    });
+  }
+
+  // markup: the sanitised fragment, or null for an answer that reports a read error.
+  function showDocument(shown, markup) {
+    state.toc = shown.toc;
+    state.wordCount = shown.wordCount;
+
+    if (shown.failed) {
       showReadError();
     } else {
-      var html = own(doc, 'html') && typeof doc.html === 'string' ? doc.html : '';
-      el.content.replaceChildren(sanitized(html));
+      el.content.replaceChildren(markup);
       var headings = el.content.querySelectorAll('h1, h2, h3, h4, h5, h6');
       if (headings.length === state.toc.length) {
         headings.forEach(function (heading, i) {
@@ -289,7 +383,7 @@
         });
       }
       wireLinks();
-      var path = own(doc, 'filePath') && doc.filePath ? String(doc.filePath) : '';
+      var path = shown.path;
       if (path) {
         saveRecentFile(path);
         var name = fileName(path);
