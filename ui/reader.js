@@ -253,8 +253,8 @@
     channel.port2.postMessage(0);
   }
 
-  // Hands the sanitised markup to done() as a fragment of the page's document, unless wanted()
-  // turns false first (a newer document took its place); then done() is never called.
+  // Hands the sanitised markup to done() as a fragment of the page's document: at once for a
+  // document that fits one slice, after the last slice otherwise.
   //
   // One synchronous pass over a large document leaves the engine no moment to collect the garbage
   // the sanitizer makes, which more than doubles the page's memory. So the markup is parsed once
@@ -262,7 +262,7 @@
   // event loop after each slice. Each sanitised run is copied into the page's document, so that
   // the nodes the sanitizer walked, with the bookkeeping it left on them, go with its scratch
   // document. Every node is still sanitised in a body, as a whole-string pass would see it.
-  function sanitizeInSlices(html, wanted, done) {
+  function sanitizeInSlices(html, done) {
     var out = document.createDocumentFragment();
     // Without a working sanitizer nothing of the document is attached.
     if (!purify || !purify.isSupported || typeof Parser !== 'function') {
@@ -283,9 +283,6 @@
       body.insertBefore(parsed.createTextNode(lead[0]), body.firstChild);
     }
     function slice() {
-      if (!wanted()) {
-        return;
-      }
       var began = Date.now();
       try {
         do {
@@ -337,15 +334,26 @@
     el.content.replaceChildren(notice);
   }
 
-  // Counts the documents given to openDocument: one still being sanitised when a later one comes
-  // is dropped, so the last document given is the one that ends up on screen.
-  var documentsGiven = 0;
+  // Documents given while another is being sanitised wait for it, so that documents are shown in
+  // the order given and the last one given ends up on screen.
+  var waitingDocuments = [];
+  var sanitising = false;
 
   function openDocument(doc) {
     if (doc === null || doc === undefined) {
       return;
     }
-    var given = ++documentsGiven;
+    waitingDocuments.push(doc);
+    if (!sanitising) {
+      showNextDocument();
+    }
+  }
+
+  function showNextDocument() {
+    var doc = waitingDocuments.shift();
+    if (doc === undefined) {
+      return;
+    }
     var failed = own(doc, 'error');
     // Only what is shown later is kept: the answer, with its HTML text, can go once parsed.
     var shown = {
@@ -356,14 +364,16 @@
     };
     if (failed) {
       showDocument(shown, null);
+      showNextDocument();
       return;
     }
     var html = own(doc, 'html') && typeof doc.html === 'string' ? doc.html : '';
     doc = null;
-    sanitizeInSlices(html, function () {
-      return given === documentsGiven;
-    }, function (markup) {
+    sanitising = true;
+    sanitizeInSlices(html, function (markup) {
+      sanitising = false;
       showDocument(shown, markup);
+      showNextDocument();
     });
   }
 

@@ -181,11 +181,18 @@ Term
 [^1]: Note.
 `;
 
-  test('the article holds the markup the engine wrote, apart from the page\'s own link attributes', () =>
-    withReader({ files: { 'all.md': ALL } }, async (r) => {
-      await r.show('all.md');
-      const seen = await r.page.evaluate(async () => {
-        const doc = await window.hostCallback('readPath', 'all.md');
+  // A long document is sanitised in many runs over several slices; it must come out whole, in
+  // order, as one pass would leave it.
+  const LONG = ALL + Array.from({ length: 3000 }, (_, i) => `Paragraph ${i} with *em*.\n\n`).join('') +
+    '<div class="raw">\n\nraw block\n\n</div>\n\n## The end\n';
+
+  for (const [name, text] of [['all.md', ALL], ['long.md', LONG]]) {
+    test(`the article holds the markup the engine wrote, apart from the page's own link attributes (${name})`, () =>
+    withReader({ files: { [name]: text } }, async (r) => {
+      await r.show(name);
+      await r.until((n) => document.getElementById('docName').textContent === n, name);
+      const seen = await r.page.evaluate(async (n) => {
+        const doc = await window.hostCallback('readPath', n);
         const written = document.createElement('template');
         written.innerHTML = doc.html;
         written.content.querySelectorAll('h1, h2, h3, h4, h5, h6').forEach((h, i) => (h.id = doc.toc[i].id));
@@ -197,7 +204,7 @@ Term
         const box = document.createElement('div');
         box.appendChild(written.content);
         return { shown: shown.innerHTML, written: box.innerHTML };
-      });
+      }, name);
       for (const part of ['<input disabled="" type="checkbox" checked="">', '<ol start="3">',
         '<td style="text-align: center">', 'class="markdown-alert-warning"', 'class="math math-inline"',
         'class="footnote-reference"', 'id="links"', 'id="images"', '<dl>', '<details>']) {
@@ -205,6 +212,7 @@ Term
       }
       assert.equal(seen.shown, seen.written);
     }));
+  }
 });
 
 describe('documents opened in quick succession', () => {
@@ -221,6 +229,19 @@ describe('documents opened in quick succession', () => {
         assert.equal(await r.text('#content h1'), 'Third');
         assert.equal(await r.text('#docName'), 'c.md');
         assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1][0]), ['a.md', 'b.md', 'c.md']);
+      }));
+
+  test('a long document still being sanitised is shown before a short one asked for after it', () =>
+    withReader({ files: { 'long.md': '# Long\n\n' + 'Words of a paragraph.\n\n'.repeat(20000), 'short.md': '# Short\n' } },
+      async (r) => {
+        await r.page.evaluate(() => {
+          window.openPath('long.md');
+          window.openPath('short.md');
+        });
+        await r.untilCall('saveRecentFiles', 2);
+        await sleep(300);
+        assert.equal(await r.text('#content h1'), 'Short');
+        assert.deepEqual(r.calls('saveRecentFiles').map((c) => c[1][0]), ['long.md', 'short.md']);
       }));
 
   test('a path handed over before the boot opens after the initial one, keeping the stored list', () =>
@@ -392,6 +413,7 @@ describe('hostile documents', () => {
     { name: 'form', html: `<form action="javascript:${attr}"><button id="go">go</button></form>`, click: '#go' },
     { name: 'focus and toggle handlers', html: `<input autofocus onfocus="${attr}"><details open ontoggle="${attr}"><summary>s</summary></details>` },
     { name: 'clobbering names', html: '<img name="getElementById"><a id="__tocObs"></a><form name="createElement"></form><img id="hostCallback">' },
+    { name: 'payloads far into a long document', html: 'Filler.\n\n'.repeat(2000) + `<img src="x" onerror="${attr}"><iframe srcdoc="&lt;script&gt;parent.${attr}&lt;/script&gt;"></iframe><script>${JS}</script>` },
   ];
   const FORBIDDEN = 'script, iframe, frame, object, embed, form, base, meta, [onerror], [onfocus], [ontoggle], [onbegin]';
 
@@ -401,6 +423,7 @@ describe('hostile documents', () => {
     return withReader({ files }, async (r) => {
       for (const [i, c] of cases.entries()) {
         await r.show(`h${i}.md`);
+        await r.until((n) => document.querySelector('#toc a')?.textContent === n, `Case ${i}`);
         if (c.click) {
           const link = r.page.locator('#content ' + c.click);
           if (await link.count()) await link.first().click({ force: true });
@@ -424,6 +447,15 @@ describe('hostile documents', () => {
       assert.equal(await r.page.evaluate(() => document.body.dataset.theme), 'dark');
     });
   });
+
+  test('a document that is a frameset shows nothing of it', () =>
+    withReader({ files: { 'f.md': '<frameset><frame src="http://evil.test/"></frameset>\n' } }, async (r) => {
+      await r.show('f.md');
+      await r.until(() => document.getElementById('docName').textContent === 'f.md');
+      const article = await r.page.evaluate(() => document.getElementById('content').innerHTML);
+      assert.equal(article, '');
+      assert.deepEqual(r.requests.filter((u) => u.includes('evil.test')), []);
+    }));
 
   test('a file name and headings made of markup are shown as text', () => {
     const name = '<img src=x onerror=window.__pwned=1>.md';

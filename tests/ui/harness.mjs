@@ -218,8 +218,10 @@ export class Reader {
 }
 
 // Opens a document the way the host's hand-off does and waits until the page has shown it.
-// The page logs "readPath ok" and then, in the same task, shows the document and sends its
-// other calls; a round trip into the page lets those reach the host too.
+// The page logs "readPath ok" and then, in the same task for a document short enough to be
+// sanitised in one slice, shows the document and sends its other calls; a round trip into the
+// page lets those reach the host too. A longer document is shown some slices later, so its
+// tests wait for it on their own.
 Reader.prototype.show = async function (docPath) {
   const shown = () => this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
   const before = shown();
