@@ -7,7 +7,6 @@
 
   var purify = window.DOMPurify;
   var Parser = window.DOMParser;
-  var Channel = window.MessageChannel;
   var APP_NAME = 'Tervo Quillory';
   var RECENT_MAX = 10;
   var RECENT_PER_PAGE = 5;
@@ -239,20 +238,6 @@
     return path.slice(cut + 1);
   }
 
-  // Runs next after the events already waiting, without the clamp nested timers get.
-  function soon(fn) {
-    if (typeof Channel !== 'function') {
-      setTimeout(fn, 0);
-      return;
-    }
-    var channel = new Channel();
-    channel.port1.onmessage = function () {
-      channel.port1.close();
-      fn();
-    };
-    channel.port2.postMessage(0);
-  }
-
   // Hands the sanitised markup to done() as a fragment of the page's document: at once for a
   // document that fits one slice, after the last slice otherwise.
   //
@@ -298,7 +283,9 @@
         return;
       }
       if (body.firstChild) {
-        soon(slice);
+        // A timer, not a posted message: the few milliseconds a timer waits give the collector
+        // its turn, and the page's peak is clearly lower for it.
+        setTimeout(slice, 0);
       } else {
         done(out);
       }
