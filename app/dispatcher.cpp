@@ -2,12 +2,15 @@
 
 #include "app/debug_log.h"
 #include "app/recent_files.h"
-#include "render/document.h"
 #include "shell/launch_target.h"
 
 namespace app {
 
 using common::Json;
+
+namespace {
+using Answer = common::Result<webview::HostAnswer, std::string>;
+}
 
 std::string argument_text(const Json& args, std::size_t n) {
     if (!args.is_array() || n >= args.size()) {
@@ -20,9 +23,10 @@ std::string argument_text(const Json& args, std::size_t n) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-HostDispatcher::HostDispatcher(std::shared_ptr<Desktop> desktop) : desktop_(std::move(desktop)) {}
+HostDispatcher::HostDispatcher(std::shared_ptr<Desktop> desktop, DocumentReader read_document)
+    : desktop_(std::move(desktop)), read_document_(std::move(read_document)) {}
 
-common::Result<Json, std::string> HostDispatcher::call(Json args) const {
+Answer HostDispatcher::call(Json args) const {
     // No arguments at all reads as the empty name, which matches nothing.
     std::string method;
     if (args.is_array() && !args.empty() && args[0].is_string()) {
@@ -30,26 +34,27 @@ common::Result<Json, std::string> HostDispatcher::call(Json args) const {
     }
     const auto open = [&](std::string_view target) {
         const std::optional<std::string> accepted = shell::accepted_launch_target(target);
-        return Json(accepted.has_value() && desktop_->open_target(*accepted));
+        return Answer(Json(accepted.has_value() && desktop_->open_target(*accepted)));
     };
 
     if (method == "log") {
         log_page_message(argument_text(args, 1));
-        return Json(true);
+        return Answer(Json(true));
     }
     if (method == "readPath") {
-        return render::load_document(argument_text(args, 1));
+        // Written straight as text: a large document's record is never built as a value.
+        return Answer(webview::JsonText{read_document_(argument_text(args, 1)).text});
     }
     if (method == "pickFile") {
         const std::optional<std::string> path = desktop_->pick_file();
-        return path ? Json(*path) : Json(nullptr);
+        return Answer(path ? Json(*path) : Json(nullptr));
     }
     if (method == "setTitle") {
         desktop_->set_title(argument_text(args, 1));
-        return Json(true);
+        return Answer(Json(true));
     }
     if (method == "appVersion") {
-        return Json(std::string(app_version));
+        return Answer(Json(std::string(app_version)));
     }
     if (method == "openExternal") {
         return open(argument_text(args, 1));
@@ -58,22 +63,22 @@ common::Result<Json, std::string> HostDispatcher::call(Json args) const {
         return open("ms-settings:defaultapps");
     }
     if (method == "registerAssoc") {
-        return desktop_->register_file_association();
+        return Answer(desktop_->register_file_association());
     }
     if (method == "getRecentFiles") {
-        return Json(load_recent_files());
+        return Answer(Json(load_recent_files()));
     }
     if (method == "saveRecentFiles") {
         const bool has_list = args.is_array() && args.size() > 1 && args[1].is_array();
         save_recent_files(has_list ? args[1].get_ptr<const Json::array_t*>() : nullptr);
-        return Json(true);
+        return Answer(Json(true));
     }
     return common::fail("unknown method " + method);
 }
 
 webview::HostFunction HostDispatcher::host_function() const {
-    return [dispatcher = *this](Json params) -> common::Result<Json, webview::HostError> {
-        common::Result<Json, std::string> result = dispatcher.call(std::move(params));
+    return [dispatcher = *this](Json params) -> webview::HostResult {
+        Answer result = dispatcher.call(std::move(params));
         if (!result) {
             return common::fail(webview::HostError::callback(std::move(result).error()));
         }

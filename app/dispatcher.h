@@ -6,8 +6,10 @@
 #include "app/desktop.h"
 #include "common/json.h"
 #include "common/result.h"
+#include "render/document_json.h"
 #include "webview/webview.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,18 +21,24 @@ inline constexpr std::string_view app_version = "0.1.0";
 // missing argument reads as null.
 std::string argument_text(const common::Json& args, std::size_t n);
 
+// How readPath gets the record for a path. The default reads and renders the file.
+using DocumentReader = std::function<render::DocumentJson(const std::string& path)>;
+
 class HostDispatcher {
   public:
-    explicit HostDispatcher(std::shared_ptr<Desktop> desktop);
+    explicit HostDispatcher(std::shared_ptr<Desktop> desktop,
+                            DocumentReader read_document = render::load_document_json);
 
-    // A JSON value, or the failure text "unknown method " + name.
-    common::Result<common::Json, std::string> call(common::Json args) const;
+    // A JSON value (readPath: the record's JSON text), or the failure text "unknown method " +
+    // name.
+    common::Result<webview::HostAnswer, std::string> call(common::Json args) const;
 
     // call() in the bridge's shape: a failure text travels as a callback error.
     webview::HostFunction host_function() const;
 
   private:
     std::shared_ptr<Desktop> desktop_;
+    DocumentReader read_document_;
 };
 
 }  // namespace app

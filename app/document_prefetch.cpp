@@ -1,6 +1,6 @@
 #include "app/document_prefetch.h"
 
-#include "render/document.h"
+#include "render/document_json.h"
 #include "render/read_file.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ DocumentPrefetch::DocumentPrefetch(std::string path) : path_(std::move(path)) {
                 }
                 const std::size_t size = text->size();
                 const std::size_t hash = std::hash<std::string_view>{}(*text);
-                common::Json record = render::render_document(path, *text);
+                render::DocumentJson record = render::render_document_json(path, *text);
                 return Rendered{size, hash, std::move(record)};
             } catch (const std::bad_alloc&) {
                 return std::nullopt;
@@ -37,7 +37,7 @@ void DocumentPrefetch::wait() const {
     }
 }
 
-std::optional<common::Json> DocumentPrefetch::take(const std::string& path) {
+std::optional<render::DocumentJson> DocumentPrefetch::take(const std::string& path) {
     if (path != path_ || !work_.valid()) {
         return std::nullopt;
     }

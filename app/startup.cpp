@@ -16,6 +16,7 @@
 #include "app/native_desktop.h"
 #include "app/process.h"
 #include "common/path.h"
+#include "render/document_json.h"
 #include "ui/page.h"
 #include "webview/webview.h"
 #include "webview/window.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -95,26 +97,23 @@ int run_program(const std::vector<std::string>& args) {
     }
 
     // The open document, as the page last read it: relative document links start from its
-    // folder.
+    // folder. A readable record echoes the path it was read from, so that path is the one.
     auto current_document = std::make_shared<std::string>();
-    const webview::HostFunction dispatch =
-        HostDispatcher(std::shared_ptr<Desktop>(make_native_desktop(*window))).host_function();
-    auto bound =
-        web_view.bind("hostCallback", [dispatch, current_document, prefetch](common::Json params) {
-            const bool reading = params.is_array() && !params.empty() && params[0] == "readPath";
-            std::optional<common::Json> ready;
-            if (reading && prefetch) {
-                ready = prefetch->take(argument_text(params, 1));
-            }
-            auto answer = ready
-                              ? common::Result<common::Json, webview::HostError>(std::move(*ready))
-                              : dispatch(std::move(params));
-            if (reading && answer && answer->is_object() && answer->contains("filePath") &&
-                (*answer)["filePath"].is_string()) {
-                *current_document = (*answer)["filePath"].get<std::string>();
-            }
-            return answer;
-        });
+    const auto read_document = [current_document, prefetch](const std::string& path) {
+        std::optional<render::DocumentJson> ready;
+        if (prefetch) {
+            ready = prefetch->take(path);
+        }
+        render::DocumentJson record = ready ? std::move(*ready) : render::load_document_json(path);
+        if (record.readable) {
+            *current_document = path;
+        }
+        return record;
+    };
+    auto bound = web_view.bind(
+        "hostCallback",
+        HostDispatcher(std::shared_ptr<Desktop>(make_native_desktop(*window)), read_document)
+            .host_function());
     if (!bound) {
         return fatal("bind hostCallback", bound.error());
     }

@@ -243,22 +243,37 @@ bool write_document_json(const std::string& file_path, std::string_view text,
     }
 }
 
-std::string load_document_json(const std::string& path) {
+namespace {
+
+DocumentJson read_failure() {
+    return {std::string(read_failure_text), false};
+}
+
+}  // namespace
+
+DocumentJson render_document_json(const std::string& file_path, std::string_view text) {
+    try {
+        DocumentJson record;
+        // A record usually runs to under twice its source; pages of the room never written
+        // are never touched, so the spare costs no memory.
+        record.text.reserve(2 * text.size() + 6 * file_path.size() + 256);
+        record.readable = write_document_json(
+            file_path, text, [&record](std::string_view piece) { record.text += piece; });
+        return record.readable ? std::move(record) : read_failure();
+    } catch (const std::bad_alloc&) {
+        return read_failure();
+    }
+}
+
+DocumentJson load_document_json(const std::string& path) {
     try {
         const auto text = read_file(path);
         if (!text) {
-            return std::string(read_failure_text);
+            return read_failure();
         }
-        std::string json;
-        // A record usually runs to under twice its source; pages of the room never written
-        // are never touched, so the spare costs no memory.
-        json.reserve(2 * text->size() + 6 * path.size() + 256);
-        if (!write_document_json(path, *text, [&json](std::string_view piece) { json += piece; })) {
-            return std::string(read_failure_text);
-        }
-        return json;
+        return render_document_json(path, *text);
     } catch (const std::bad_alloc&) {
-        return std::string(read_failure_text);
+        return read_failure();
     }
 }
 

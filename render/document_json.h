@@ -18,8 +18,17 @@ using JsonOutput = std::function<void(std::string_view)>;
 bool write_document_json(const std::string& file_path, std::string_view text,
                          const JsonOutput& out);
 
+// A record as JSON text, and which record it is: false for the read-failure object.
+struct DocumentJson {
+    std::string text;
+    bool readable = false;
+};
+
+// render_document's answer as JSON text, for a text already read.
+DocumentJson render_document_json(const std::string& file_path, std::string_view text);
+
 // load_document's answer as JSON text; the read-failure object for an unreadable file.
-std::string load_document_json(const std::string& path);
+DocumentJson load_document_json(const std::string& path);
 
 // Appends text as the inside of a JSON string (no quotes). Valid UTF-8 is copied as it is; text
 // that is not gets the lenient handler's U+FFFD replacements.

@@ -43,17 +43,19 @@ std::string shim_script(std::string_view name) {
     return script;
 }
 
-std::string answer_script(std::uint64_t id, int status, std::string_view json_text) {
-    const std::string seq = std::to_string(id);
-    std::string script = "\n                window._rpc[" + seq + "].";
-    script += status == 0 ? "resolve" : "reject";
-    script += '(';
-    script += json_text;
-    script += ");\n                window._rpc[" + seq + "] = undefined;";
-    return script;
-}
-
 namespace {
+
+// Wraps the answer script around a text it takes over: a large answer that has room to spare
+// is shifted in place rather than copied into a second buffer of its size.
+std::string answer_script_around(std::uint64_t id, int status, std::string json_text) {
+    const std::string seq = std::to_string(id);
+    std::string head = "\n                window._rpc[" + seq + "].";
+    head += status == 0 ? "resolve" : "reject";
+    head += '(';
+    json_text.insert(0, head);
+    json_text += ");\n                window._rpc[" + seq + "] = undefined;";
+    return json_text;
+}
 
 void default_fatal(std::string_view step, const HostError& error) {
     std::string text(step);
@@ -75,6 +77,10 @@ void call_wake(const std::function<void()>& wake) {
 }
 
 }  // namespace
+
+std::string answer_script(std::uint64_t id, int status, std::string_view json_text) {
+    return answer_script_around(id, status, std::string(json_text));
+}
 
 void ScriptPoster::post(std::string_view script) const {
     const std::shared_ptr<detail::ScriptQueue> queue = queue_.lock();
@@ -105,11 +111,9 @@ common::Result<void, HostError> WebView::bind(const std::string& name, HostFunct
     return browser_->init(shim_script(name));
 }
 
-void WebView::resolve(std::uint64_t id, int status, const common::Json& result) {
-    // Invalid UTF-8 inside a host value becomes U+FFFD rather than an exception.
-    std::string text = result.dump(-1, ' ', false, common::Json::error_handler_t::replace);
-    dispatch([id, status, text = std::move(text)](WebView& view) {
-        auto done = view.browser().eval(answer_script(id, status, text));
+void WebView::resolve(std::uint64_t id, int status, HostAnswer result) {
+    dispatch([id, status, text = std::move(result).text()](WebView& view) mutable {
+        auto done = view.browser().eval(answer_script_around(id, status, std::move(text)));
         if (!done) {
             view.fatal_("eval return script", done.error());
         }
@@ -157,9 +161,9 @@ void WebView::run_call(InvokeMessage message) {
     }
     // Held by value: a bind from inside the call may replace the entry meanwhile.
     const std::shared_ptr<HostFunction> fn = found->second;
-    common::Result<common::Json, HostError> result = (*fn)(std::move(message.params));
+    HostResult result = (*fn)(std::move(message.params));
     if (result) {
-        resolve(message.id, 0, result.value());
+        resolve(message.id, 0, std::move(result).value());
     } else {
         resolve(message.id, 1, common::Json(result.error().multiline()));
     }

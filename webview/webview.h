@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "webview/browser.h"
+#include "webview/host_answer.h"
 #include "webview/host_error.h"
 #include "webview/invoke_message.h"
 
@@ -24,8 +25,6 @@ class WebView;
 
 // Runs once, on the main thread, with the WebView.
 using Task = std::function<void(WebView&)>;
-// A bound page function: takes the call's arguments array, returns a value or a failure.
-using HostFunction = std::function<common::Result<common::Json, HostError>(common::Json params)>;
 // Called for a failure the program cannot go on after: the step's text and the error.
 using FatalHandler = std::function<void(std::string_view step, const HostError& error)>;
 
@@ -57,8 +56,9 @@ class WebView {
     // Enters `fn` under `name` (replacing an earlier one) and registers the name's shim.
     // When the registration fails the function stays bound and the error is returned.
     common::Result<void, HostError> bind(const std::string& name, HostFunction fn);
-    // Queues the answer to call `id`: status 0 resolves, anything else rejects.
-    void resolve(std::uint64_t id, int status, const common::Json& result);
+    // Queues the answer to call `id`: status 0 resolves, anything else rejects. JSON text is
+    // inserted as it is.
+    void resolve(std::uint64_t id, int status, HostAnswer result);
     // Queues a task for the main thread and wakes it. Callable from any thread.
     void dispatch(Task task);
     // The browser's web-message event body. Invalid messages and unbound names are dropped

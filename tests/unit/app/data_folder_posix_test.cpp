@@ -49,7 +49,7 @@ class DataFolder : public ::testing::Test {
     Json call(const Json& args) {
         const auto result = dispatcher_.call(args);
         EXPECT_TRUE(result.has_value());
-        return result.has_value() ? result.value() : Json();
+        return result.has_value() ? Json::parse(result.value().text()) : Json();
     }
     std::string read(const std::string& name) {
         std::ifstream in(dir_ / name, std::ios::binary);

@@ -1,5 +1,10 @@
 #include "app/dispatcher.h"
 
+#include "tests/unit/webview/recording_browser.h"
+
+#include "render/document.h"
+#include "webview/bridge_scripts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,7 +106,7 @@ TEST(Dispatcher, desktop_methods_answer_with_their_outcome) {
         const HostDispatcher dispatcher(desktop);
         const auto result = dispatcher.call(c.args);
         ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(result.value(), c.result);
+        EXPECT_EQ(result.value().text(), c.result.dump());
         EXPECT_EQ(desktop->calls, c.calls);
     }
 }
@@ -140,7 +145,7 @@ TEST(Dispatcher, bound_function_rejects_with_the_callback_error) {
               "WebView2Error(\n    CallbackError(\n        \"unknown method nope\",\n    ),\n)");
     const auto version = fn(Json::array({"appVersion"}));
     ASSERT_TRUE(version.has_value());
-    EXPECT_EQ(version.value(), "0.1.0");
+    EXPECT_EQ(version.value().text(), R"("0.1.0")");
 }
 
 TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
@@ -159,12 +164,70 @@ TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
     fs::current_path(previous);
     fs::remove_all(dir);
 
-    const Json failure = {{"error", "cannot read file"}};
+    const std::string failure = R"({"error":"cannot read file"})";
     ASSERT_TRUE(missing.has_value() && no_argument_missing.has_value() && no_argument.has_value());
-    EXPECT_EQ(missing.value(), failure);
-    EXPECT_EQ(no_argument_missing.value(), failure);
-    EXPECT_EQ(no_argument.value().value("filePath", ""), "null");
-    EXPECT_NE(no_argument.value().value("html", "").find("Title"), std::string::npos);
+    EXPECT_EQ(missing.value().text(), failure);
+    EXPECT_EQ(no_argument_missing.value().text(), failure);
+    const Json record = Json::parse(no_argument.value().text());
+    EXPECT_EQ(record.value("filePath", ""), "null");
+    EXPECT_NE(record.value("html", "").find("Title"), std::string::npos);
+}
+
+TEST(Dispatcher, bound_read_path_answers_with_the_dumped_record) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "quillory-dispatcher-bridge";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    struct Case {
+        std::string name;
+        std::string path;
+        bool from_page = true;
+    };
+    const Case cases[] = {
+        {"document with contents, quotes and control characters",
+         write("doc.md", "# Intro\n\nSome \"quoted\" \\ text\x01 `code`\n\n## Intro\n")},
+        {"missing file", (dir / "missing.md").string()},
+        {"content that is not UTF-8", write("latin1.md", "caf\xE9\n")},
+        {"non-ASCII name and text",
+         write("Vi\xE1\xBB\x87t \xE6\x96\x87.md", "# Caf\xC3\xA9 \xF0\x9F\x98\x80\n")},
+        {"name with a quote and a backslash", write("a \"b\\c.md", "x\n")},
+        // No page can send such a path (its message would not parse), but the record must still
+        // be written as the serializer writes it.
+        {"name that is not UTF-8", write("odd\xFF.md", "# Odd\n"), false},
+    };
+
+    const auto record = std::make_shared<webview::Record>();
+    webview::WebView view(std::make_unique<webview::RecordingBrowser>(record), [] {});
+    const webview::HostFunction fn =
+        HostDispatcher(std::make_shared<RecordingDesktop>()).host_function();
+    ASSERT_TRUE(view.bind("hostCallback", fn));
+    std::uint64_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->ops.clear();
+        const Json params = {"readPath", c.path};
+        ++id;
+        if (c.from_page) {
+            view.handle_web_message(
+                Json{{"id", id}, {"method", "hostCallback"}, {"params", params}}.dump());
+        } else {
+            // The bridge's own steps for a call, with the arguments as they stand.
+            auto answer = fn(params);
+            ASSERT_TRUE(answer.has_value());
+            view.resolve(id, 0, std::move(answer).value());
+        }
+        view.drain();
+        const std::string dumped =
+            render::load_document(c.path).dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(record->ops,
+                  std::vector<std::string>{"eval:" + webview::answer_script(id, 0, dumped)});
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/document_prefetch.h"
 
+#include "common/json.h"
 #include "render/document.h"
+#include "render/document_json.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,17 @@ TEST_F(DocumentPrefetchTest, answers_the_first_read_of_its_path_exactly_as_the_f
     EXPECT_EQ(prefetch.take(other), std::nullopt);
     const auto taken = prefetch.take(path);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(*taken, render::load_document(path));
+    EXPECT_TRUE(taken->readable);
+    EXPECT_EQ(taken->text, render::load_document(path).dump());
     EXPECT_EQ(prefetch.take(path), std::nullopt) << "a later read goes to the file";
+
+    // Read but not UTF-8: the failure record, marked as one.
+    const std::string latin1 = write("latin1.md", "caf\xE9\n");
+    app::DocumentPrefetch unreadable(latin1);
+    const auto failure = unreadable.take(latin1);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->readable);
+    EXPECT_EQ(failure->text, R"({"error":"cannot read file"})");
 }
 
 TEST_F(DocumentPrefetchTest, a_file_changed_since_or_unreadable_is_left_to_a_fresh_read) {

@@ -110,7 +110,9 @@ TEST_F(DocumentJson, TextEqualsTheDumpedRecord) {
     for (const std::string& text : documents) {
         const std::string path = write(names[n % 3], text);
         SCOPED_TRACE(n++);
-        EXPECT_EQ(render::load_document_json(path), dumped(render::load_document(path)));
+        const render::DocumentJson record = render::load_document_json(path);
+        EXPECT_EQ(record.text, dumped(render::load_document(path)));
+        EXPECT_TRUE(record.readable);
     }
 }
 
@@ -136,10 +138,13 @@ TEST_F(DocumentJson, PiecesJoinToTheRecordAndFailuresSaySo) {
                                                  [&out](std::string_view piece) { out += piece; }));
         EXPECT_EQ(out, R"({"error":"cannot read file"})");
     }
-    EXPECT_EQ(render::load_document_json((dir_ / "missing.md").string()),
-              R"({"error":"cannot read file"})");
-    EXPECT_EQ(render::load_document_json(write("latin1.md", "caf\xE9")),
-              R"({"error":"cannot read file"})");
+    for (const std::string& path :
+         {(dir_ / "missing.md").string(), write("latin1.md", "caf\xE9")}) {
+        SCOPED_TRACE(path);
+        const render::DocumentJson record = render::load_document_json(path);
+        EXPECT_EQ(record.text, R"({"error":"cannot read file"})");
+        EXPECT_FALSE(record.readable);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "webview/webview.h"
 
+#include "tests/unit/webview/recording_browser.h"
+
 #include "webview/bridge_scripts.h"
 
 #include <gtest/gtest.h>
@@ -14,39 +16,6 @@ namespace webview {
 namespace {
 
 using common::Json;
-
-// The browser seen from the host: records every operation, and can be told to fail one.
-struct Record {
-    std::vector<std::string> ops;
-    bool fail_init = false;
-    bool fail_eval = false;
-};
-
-class RecordingBrowser : public Browser {
-  public:
-    explicit RecordingBrowser(std::shared_ptr<Record> record) : record_(std::move(record)) {}
-    common::Result<void, HostError> init(const std::string& script) override {
-        record_->ops.push_back("init:" + script);
-        if (record_->fail_init) {
-            return common::fail(HostError::browser(TaskCanceled{}));
-        }
-        return {};
-    }
-    common::Result<void, HostError> eval(const std::string& script) override {
-        record_->ops.push_back("eval:" + script);
-        if (record_->fail_eval) {
-            return common::fail(HostError::system(SystemError::hresult(0x80004005u, "fail")));
-        }
-        return {};
-    }
-    common::Result<void, HostError> navigate_to_string(const std::string& html) override {
-        record_->ops.push_back("navigate:" + html);
-        return {};
-    }
-
-  private:
-    std::shared_ptr<Record> record_;
-};
 
 struct Fixture {
     std::shared_ptr<Record> record = std::make_shared<Record>();
@@ -114,6 +83,32 @@ TEST(WebView, answers_run_from_the_drain_in_answer_order) {
     EXPECT_EQ(f.record->ops, expected);
     f.view.drain();
     EXPECT_EQ(f.record->ops.size(), 3u);
+}
+
+TEST(WebView, json_text_answers_are_inserted_as_they_are) {
+    Fixture f;
+    // Members out of byte order: a value would be written sorted, so only the text itself
+    // comes out like this.
+    const std::string text = R"({"z":"\u00e9","a":[1,2]})";
+    ASSERT_TRUE(f.view.bind("text", [&](Json) { return JsonText{text}; }));
+    ASSERT_TRUE(f.view.bind("result", [&](Json params) -> HostResult {
+        if (params.at(0) == "fail") {
+            return common::fail(HostError::callback("no"));
+        }
+        return HostAnswer(JsonText{text});
+    }));
+    f.record->ops.clear();
+    f.view.handle_web_message(f.call(1, Json::array(), "text"));
+    f.view.handle_web_message(f.call(2, {"ok"}, "result"));
+    f.view.handle_web_message(f.call(3, {"fail"}, "result"));
+    f.view.drain();
+    const std::vector<std::string> expected = {
+        answer(1, "resolve", text),
+        answer(2, "resolve", text),
+        answer(3, "reject",
+               R"x("WebView2Error(\n    CallbackError(\n        \"no\",\n    ),\n)")x"),
+    };
+    EXPECT_EQ(f.record->ops, expected);
 }
 
 TEST(WebView, dropped_calls_get_no_answer) {
