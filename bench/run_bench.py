@@ -64,9 +64,9 @@ def programs(build, corpus):
         ("cmark whole process", run_process, ["cmark", corpus], "commonmark"),
         ("cmark-gfm whole process", run_process, ["cmark-gfm", corpus], "commonmark"),
         ("readPath in process", run_inprocess, [engine, "--readpath", corpus], "reader"),
-        # The record built as a JSON value and then dumped, as the host bridge answers today.
-        ("readPath value in process", run_inprocess, [engine, "--readpath-value", corpus],
-         "reader"),
+        # What the reader program does for the page's call: the web message through the bridge
+        # and the dispatcher, up to the answer script handed to the browser.
+        ("reader readPath in process", run_inprocess, [engine, "--reader", corpus], "reader"),
         ("readPath whole process", run_process, [render, "--json", corpus], "reader"),
         ("md4c github in process", run_inprocess, [md4c, "--github", "--repeat", "1", corpus], "reader"),
         ("md4c github whole process", run_process, [md4c, "--github", corpus], "reader"),
@@ -120,11 +120,11 @@ def main():
                 ("readPath / md4c github, in process", "readPath in process", "md4c github in process"),
                 ("readPath / md4c github, whole process", "readPath whole process",
                  "md4c github whole process"),
-                ("readPath value / md4c github, in process", "readPath value in process",
+                ("reader readPath / md4c github, in process", "reader readPath in process",
                  "md4c github in process"),
             ]
             for label, a, b in ratios:
-                print("ratio %-40s %6.2f" % (label, best[a] / best[b]))
+                print("ratio %-42s %6.2f" % (label, best[a] / best[b]))
             for name in ("ours whole process", "readPath whole process"):
                 print("peak memory of '%s': %.2f x input" % (name, peak[name] / size))
             # The goals are set for the 10 MB corpus (cmark: every size); below it the fixed
@@ -137,11 +137,13 @@ def main():
                      best["ours whole process"] <= best["md4c whole process"]),
                     ("readPath at most 1.3 x md4c github, in process",
                      best["readPath in process"] <= 1.3 * best["md4c github in process"]),
+                    ("reader readPath at most 1.3 x md4c github, in process",
+                     best["reader readPath in process"] <= 1.3 * best["md4c github in process"]),
                     ("peak memory at most 4 x input, whole process",
                      peak["ours whole process"] <= 4 * size),
                 ]
             for label, met in goals:
-                print("goal %-50s %s" % (label, "met" if met else "NOT MET"))
+                print("goal %-56s %s" % (label, "met" if met else "NOT MET"))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0

@@ -2,6 +2,7 @@
 // operations read back from standard output.
 
 #include "common/json.h"
+#include "render/document.h"
 #include "webview/bridge_scripts.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ TEST_F(Headless, answers_desktop_methods_as_a_host_without_a_desktop) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_EQ(text.str(), "[js] hello\n");
+}
+
+TEST_F(Headless, read_path_answers_with_the_record_of_the_file) {
+    std::ofstream(dir_ / "doc.md") << "# Caf\xC3\xA9\n\nSome \"text\".\n";
+    const Outcome r = run(call(1, {"readPath", "doc.md"}) + call(2, {"readPath", "missing.md"}));
+    EXPECT_EQ(r.status, 0);
+    // The program runs in dir_ and echoes the relative path as given: read it from there too.
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const std::string doc = render::load_document("doc.md").dump();
+    const std::string missing = render::load_document("missing.md").dump();
+    fs::current_path(previous);
+    EXPECT_EQ(evals(r), (std::vector<std::string>{webview::answer_script(1, 0, doc),
+                                                  webview::answer_script(2, 0, missing)}));
 }
 
 TEST_F(Headless, page_option_prints_the_page_it_navigates_to) {
