@@ -111,8 +111,10 @@ TEST_F(DocumentJson, TextEqualsTheDumpedRecord) {
         const std::string path = write(names[n % 3], text);
         SCOPED_TRACE(n++);
         const render::DocumentJson record = render::load_document_json(path);
-        EXPECT_EQ(record.text, dumped(render::load_document(path)));
-        EXPECT_TRUE(record.readable);
+        const common::Json value = render::load_document(path);
+        EXPECT_EQ(record.text, dumped(value));
+        // Some of the names cannot exist on every system: then both say so.
+        EXPECT_EQ(record.readable, value.contains("filePath"));
     }
 }
 
