@@ -267,6 +267,8 @@
     if (lead) {
       body.insertBefore(parsed.createTextNode(lead[0]), body.firstChild);
     }
+    // A hidden page's timers may wait a second or more each, which would stretch a large document
+    // over minutes; there the rest goes in one pass.
     function slice() {
       var began = Date.now();
       try {
@@ -276,7 +278,7 @@
             run.appendChild(body.firstChild);
           }
           out.appendChild(document.importNode(purify.sanitize(run, PURIFY_CONFIG), true));
-        } while (body.firstChild && Date.now() - began < SLICE_MS);
+        } while (body.firstChild && (document.hidden === true || Date.now() - began < SLICE_MS));
       } catch (e) {
         // A sanitizer that fails part-way leaves nothing of the document to attach.
         done(document.createDocumentFragment());

@@ -79,6 +79,19 @@ describe('showing a document', () => {
         assert.ok(log.some((l) => /^\[js\] readPath ok html\.len=[1-9]\d*$/.test(l)), log.join('\n'));
       }));
 
+  test('a long document in a hidden page is shown without waiting on its slowed timers', () =>
+    withReader({
+      files: { 'long.md': '# Long\n\n' + 'Words of a paragraph.\n\n'.repeat(20000) + '## End\n' },
+      // A hidden page: the browser reports it so and holds each timer back for a second or more.
+      beforePage: "Object.defineProperty(Document.prototype, 'hidden', { get: () => true });" +
+        'const later = window.setTimeout; window.setTimeout = (fn, ms, ...args) => later(fn, Math.max(ms || 0, 1000), ...args);',
+    }, async (r) => {
+      await r.show('long.md');
+      await r.until(() => document.getElementById('statusHeadings').textContent === '2 headings', undefined,
+        'long document shown', 3000);
+      assert.equal(await r.text('#content h2'), 'End');
+    }));
+
   test('the contents filter ignores case; no match shows the empty message', () =>
     withReader({ files: { 'guide.md': GUIDE, 'one.md': '# Only\n\ntext\n' } }, async (r) => {
       await r.show('guide.md');
