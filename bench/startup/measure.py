@@ -7,8 +7,9 @@ the document's HTML as the whole page, without the reader page: what showing the
 costs at least). Time is from the process start to its ready line in debug.log ("readPath ok"
 for the reader, "floor ready" for the others). Memory is the peak of the summed PSS of the whole
 process tree (UI, web and network processes), sampled until the ready line and for a settling
-time after it. The reader attaches, sanitises and lays out the document after its ready line,
-which takes about a second for 1 MB here, so the default settling time covers all of it.
+time after it. The reader sanitises (in slices, so the collector keeps up), attaches and lays out the
+document after its ready line, which takes three to four seconds for 1 MB here, so the default
+settling time covers all of it.
 """
 
 import argparse
@@ -115,7 +116,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build', default='build/release')
     parser.add_argument('--rounds', type=int, default=5)
-    parser.add_argument('--settle', type=float, default=3.0)
+    parser.add_argument('--settle', type=float, default=8.0)
     parser.add_argument('--timeout', type=float, default=60)
     args = parser.parse_args()
     reader = os.path.join(args.build, 'app', 'quillory')
