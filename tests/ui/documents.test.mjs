@@ -129,7 +129,7 @@ describe('showing a document', () => {
     }));
 
   test('the scroll spy marks the heading entering the top band', () => {
-    const long = Array.from({ length: 8 }, (_, i) => `## Part ${i + 1}\n\n${'Words go here. '.repeat(120)}\n`).join('\n');
+    const long = Array.from({ length: 8 }, (_, i) => `## Chapter ${i + 1}\n\n${'Words go here. '.repeat(120)}\n`).join('\n');
     return withReader({ files: { 'long.md': long } }, async (r) => {
       await r.show('long.md');
       const active = () => r.page.evaluate(() => [...document.querySelectorAll('#toc a.active')].map((a) => a.textContent));
@@ -138,18 +138,18 @@ describe('showing a document', () => {
           const wrap = document.querySelector('.content-wrap');
           const h = document.getElementById(id);
           wrap.scrollTop += h.getBoundingClientRect().top - wrap.getBoundingClientRect().top - wrap.clientHeight * 0.15;
-        }, `part-${n}`);
-        await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, `Part ${n}`,
-          `Part ${n} marked`);
-        assert.deepEqual(await active(), [`Part ${n}`]);
+        }, `chapter-${n}`);
+        await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, `Chapter ${n}`,
+          `Chapter ${n} marked`);
+        assert.deepEqual(await active(), [`Chapter ${n}`]);
       }
       // Clicking a contents entry scrolls its heading to the top of the document area.
-      await r.page.click('#toc a[href="#part-7"]');
+      await r.page.click('#toc a[href="#chapter-7"]');
       await r.until(() => {
         const wrap = document.querySelector('.content-wrap');
-        const top = document.getElementById('part-7').getBoundingClientRect().top - wrap.getBoundingClientRect().top;
+        const top = document.getElementById('chapter-7').getBoundingClientRect().top - wrap.getBoundingClientRect().top;
         return Math.abs(top - 16) < 3;
-      }, undefined, 'Part 7 scrolled to the top');
+      }, undefined, 'Chapter 7 scrolled to the top');
       assert.equal(r.page.url(), ORIGIN);
     });
   });
