@@ -4,8 +4,6 @@
 #include "app/file_io.h"
 #include "render/read_file.h"
 
-#include <cstdio>
-
 namespace app {
 namespace {
 
@@ -45,45 +43,6 @@ class ListReader : public nlohmann::json_sax<Json> {
     int depth_ = 0;
 };
 
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case 8:
-                out += "\\b";
-                break;
-            case 9:
-                out += "\\t";
-                break;
-            case 10:
-                out += "\\n";
-                break;
-            case 12:
-                out += "\\f";
-                break;
-            case 13:
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> parse_recent_files(std::string_view bytes) {
@@ -103,16 +62,8 @@ std::optional<std::vector<std::string>> parse_recent_files(std::string_view byte
 }
 
 std::string format_recent_files(const std::vector<std::string>& entries) {
-    if (entries.empty()) {
-        return "[]";
-    }
-    std::string out = "[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        out += i == 0 ? "\n  " : ",\n  ";
-        append_quoted(out, entries[i]);
-    }
-    out += "\n]";
-    return out;
+    // The JSON writer's two-space form is the file format; "[]" for an empty list.
+    return Json(entries).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 std::vector<std::string> load_recent_files() {
