@@ -2,6 +2,8 @@
 // UTF-8 <-> UTF-16 for the Windows calls, which take and give wide strings. Platform-free, so
 // the rules (what becomes U+FFFD, what makes a strict conversion fail) are tested everywhere.
 
+#include "common/utf8.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,24 +11,6 @@
 namespace common {
 
 namespace detail {
-
-inline void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, or fails the whole conversion when
 // `strict` is set.
@@ -59,37 +43,13 @@ inline std::u16string utf8_to_utf16(std::string_view in) {
     out.reserve(in.size());
     std::size_t i = 0;
     while (i < in.size()) {
-        const auto b0 = static_cast<unsigned char>(in[i]);
-        std::size_t length = b0 < 0x80                  ? 1
-                             : b0 >= 0xC2 && b0 <= 0xDF ? 2
-                             : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                             : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                                        : 0;
-        char32_t c = length == 1   ? b0
-                     : length == 2 ? b0 & 0x1F
-                     : length == 3 ? b0 & 0x0F
-                                   : b0 & 0x07;
-        bool ok = length != 0 && i + length <= in.size();
-        for (std::size_t j = 1; ok && j < length; ++j) {
-            const auto b = static_cast<unsigned char>(in[i + j]);
-            ok = (b & 0xC0) == 0x80;
-            c = (c << 6) | (b & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not well-formed.
-        ok = ok && !(length == 3 && c < 0x800) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF)) &&
-             !(c >= 0xD800 && c <= 0xDFFF);
-        if (!ok) {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
+        const char32_t c = decode_utf8(in, i);
         if (c >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
         } else {
             out.push_back(static_cast<char16_t>(c));
         }
-        i += length;
     }
     return out;
 }
