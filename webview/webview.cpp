@@ -65,6 +65,15 @@ void default_fatal(std::string_view step, const HostError& error) {
     std::exit(101);
 }
 
+// Sets the flag for as long as it lives.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+};
+
 void call_wake(const std::function<void()>& wake) {
     if (!wake) {
         return;
@@ -141,11 +150,7 @@ void WebView::handle_web_message(std::string_view json_text) {
         held_calls_.push_back(std::move(*message));
         return;
     }
-    struct CallScope {
-        bool& flag;
-        explicit CallScope(bool& f) : flag(f) { flag = true; }
-        ~CallScope() { flag = false; }
-    } scope(in_call_);
+    const FlagScope scope(in_call_);
     run_call(std::move(*message));
     while (!held_calls_.empty()) {
         InvokeMessage next = std::move(held_calls_.front());
@@ -206,11 +211,7 @@ void WebView::drain() {
     if (draining_) {
         return;
     }
-    struct DrainScope {
-        bool& flag;
-        explicit DrainScope(bool& f) : flag(f) { flag = true; }
-        ~DrainScope() { flag = false; }
-    } scope(draining_);
+    const FlagScope scope(draining_);
     for (;;) {
         while (run_one_task()) {
         }
