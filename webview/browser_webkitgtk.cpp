@@ -50,24 +50,20 @@ common::Result<void, HostError> WebKitBrowser::eval(const std::string& script) {
     // The completion always arrives (with an error when the view goes away), and the wait
     // pumps until it has, so it may point at this frame.
     EvalWait wait;
-    EvalWait* target = &wait;
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, on_eval_finished, target);
-    while (!target->done) {
+                                        nullptr, nullptr, nullptr, on_eval_finished, &wait);
+    while (!wait.done) {
         g_main_context_iteration(nullptr, TRUE);
     }
-    GError* error = target->error;
     // Script errors still mean the script ran: WebKit also reports them for a final value it
     // cannot hand back ("Unsupported result type", e.g. a promise or a node) and for a script
     // that threw, which the page sees for itself. Only the browser failing to run it counts.
-    if (error != nullptr && error->domain != WEBKIT_JAVASCRIPT_ERROR) {
-        HostError failure = browser_failure("script not run", error);
-        g_error_free(error);
+    if (wait.error != nullptr && wait.error->domain != WEBKIT_JAVASCRIPT_ERROR) {
+        HostError failure = browser_failure("script not run", wait.error);
+        g_error_free(wait.error);
         return common::fail(std::move(failure));
     }
-    if (error != nullptr) {
-        g_error_free(error);
-    }
+    g_clear_error(&wait.error);
     return {};
 }
 
