@@ -1,5 +1,7 @@
 #include "app/handoff.h"
 
+#include "common/path.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,12 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths as the UTF-8 text a hand-off carries (string() would use the Windows code page).
-std::string utf8(const fs::path& p) {
-    const std::u8string text = p.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // The open-path script for `file`, its backslashes and quotes escaped as in a JSON string.
 std::string script_for(const std::string& file) {
@@ -41,9 +37,9 @@ class HandoffTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string touch(const std::string& name) {
-        const fs::path p = dir_ / fs::u8path(name);
+        const fs::path p = dir_ / common::utf8_path(name);
         std::ofstream(p) << "# x\n";
-        return utf8(p);
+        return common::path_utf8(p);
     }
 
     fs::path dir_;
@@ -64,8 +60,8 @@ TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {
         {"empty", "", std::nullopt},
         {"only zero bytes", std::string(4, '\0'), std::nullopt},
         {"zero byte inside the text", file + std::string(1, '\0') + "x", std::nullopt},
-        {"missing file", utf8(dir_ / "missing.md"), std::nullopt},
-        {"folder", utf8(dir_ / "folder.md"), std::nullopt},
+        {"missing file", common::path_utf8(dir_ / "missing.md"), std::nullopt},
+        {"folder", common::path_utf8(dir_ / "folder.md"), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +71,7 @@ TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {
 
 TEST_F(HandoffTest, path_travels_as_a_json_string) {
     const std::string file = touch("it's \"q\" back\\slash Tiếng.md");
-    if (!fs::is_regular_file(fs::u8path(file))) {
+    if (!fs::is_regular_file(common::utf8_path(file))) {
         GTEST_SKIP() << "quotes and backslashes cannot be part of a file name here";
     }
     const auto script = app::handoff_script(file);
@@ -88,7 +84,7 @@ TEST_F(HandoffTest, invalid_utf8_is_replaced_before_the_file_check) {
     const std::string file = touch(
         "a\xEF\xBF\xBD"
         "b.md");
-    const std::string sent = utf8(dir_ / "a") + "\xC3" + "b.md";
+    const std::string sent = common::path_utf8(dir_ / "a") + "\xC3" + "b.md";
     EXPECT_EQ(app::handoff_script(sent), script_for(file));
 }
 
