@@ -1,28 +1,14 @@
 // Boot, the page's policy, theme and language, against the real host.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, Reader } from './harness.mjs';
+import { readerTests } from './harness.mjs';
 
-let browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser.close());
-
-async function withReader(options, body) {
-  const r = await Reader.open(browser, options);
-  try {
-    await body(r);
-    assert.deepEqual(r.errors, [], 'page errors');
-    assert.deepEqual(r.requests, [], 'the page loaded something from outside');
-  } finally {
-    await r.dispose();
-  }
-}
+const withReader = readerTests({ loadsNothing: true });
 
 describe('boot', () => {
   test('logs, translates, shows zero counts and an empty recent list', () =>
     withReader({}, async (r) => {
-      await r.booted();
       assert.deepEqual(r.calls()[0], ['log', 'boot start INITIAL=none']);
       const seen = await r.page.evaluate(() => ({
         brand: document.querySelector('.brand-name').textContent,
@@ -60,7 +46,6 @@ describe('boot', () => {
 
   test('the policy blocks any other script while the host scripts still run', () =>
     withReader({}, async (r) => {
-      await r.booted();
       // The shim (an init script) and the answers (eval scripts) worked, or boot would not finish.
       const blocked = await r.page.evaluate(async () => {
         const s = document.createElement('script');
@@ -82,7 +67,6 @@ describe('boot', () => {
 describe('refused storage', () => {
   test('the page boots on defaults and its theme and language still switch', () =>
     withReader({ opaque: true }, async (r) => {
-      await r.booted();
       const refused = await r.page.evaluate(() => {
         try {
           window.localStorage.getItem('quillory.theme');
@@ -127,7 +111,6 @@ describe('stored theme and language', () => {
   for (const c of cases) {
     test(c.name, () =>
       withReader({ storage: c.storage }, async (r) => {
-        await r.booted();
         const seen = await r.page.evaluate(() => ({
           theme: document.body.getAttribute('data-theme'),
           lang: document.documentElement.lang,
@@ -148,7 +131,6 @@ describe('stored theme and language', () => {
 
   test('switching the language retitles buttons, placeholders and the status bar', () =>
     withReader({}, async (r) => {
-      await r.booted();
       await r.page.selectOption('#langSelect', 'vi');
       const vi = await r.page.evaluate(() => ({
         toc: document.getElementById('btnToc').title,
@@ -172,7 +154,6 @@ describe('stored theme and language', () => {
 
   test('a key missing from Vietnamese shows English; missing from both shows the key', () =>
     withReader({}, async (r) => {
-      await r.booted();
       await r.page.evaluate(() => {
         delete window.I18N.vi['toolbar.open'];
         delete window.I18N.vi['about.copy'];

@@ -1,23 +1,10 @@
 // The recent menu and list, the sidebar handle and the About dialog, against the real host.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, Reader, sleep } from './harness.mjs';
+import { readerTests, sleep } from './harness.mjs';
 
-let browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser.close());
-
-async function withReader(options, body) {
-  const r = await Reader.open(browser, options);
-  try {
-    await r.booted();
-    await body(r);
-    assert.deepEqual(r.errors, [], 'page errors');
-  } finally {
-    await r.dispose();
-  }
-}
+const withReader = readerTests();
 
 const paths = (n) => Array.from({ length: n }, (_, i) => `/notes/doc${i + 1}.md`);
 

@@ -1,25 +1,11 @@
 // Showing documents: contents, counts, links, failures and hostile markup, through the real
 // host's loader.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, ORIGIN, Reader, sleep } from './harness.mjs';
+import { ORIGIN, readerTests, sleep } from './harness.mjs';
 
-
-let browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser.close());
-
-async function withReader(options, body) {
-  const r = await Reader.open(browser, options);
-  try {
-    await r.booted();
-    await body(r);
-    assert.deepEqual(r.errors, [], 'page errors');
-  } finally {
-    await r.dispose();
-  }
-}
+const withReader = readerTests();
 
 const GUIDE = `# Guide
 

@@ -4,11 +4,13 @@
 //   host stdout {"navigate": h} -> the page, served from a fixed origin so local storage works
 //   host stdout {"eval": s}     -> run in the page, in order
 //   window.chrome.webview.postMessage(obj) -> one JSON line on the host's stdin
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
@@ -36,6 +38,31 @@ function chromiumPath() {
 // Playwright gives every launch a fresh temporary profile (--user-data-dir) and adds --headless.
 export function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_FLAGS });
+}
+
+// One browser for a test file: launched before its tests, closed after them. Returns its getter.
+export function useBrowser() {
+  let browser;
+  before(async () => (browser = await launchBrowser()));
+  after(() => browser.close());
+  return () => browser;
+}
+
+// The test file's runner: each test gets a fresh reader, booted before the body and disposed after
+// it; a page error fails the test, and so does any outside load when loadsNothing is set.
+export function readerTests({ loadsNothing = false } = {}) {
+  const browser = useBrowser();
+  return async function withReader(options, body) {
+    const r = await Reader.open(browser(), options);
+    try {
+      await r.booted();
+      await body(r);
+      assert.deepEqual(r.errors, [], 'page errors');
+      if (loadsNothing) assert.deepEqual(r.requests, [], 'the page loaded something from outside');
+    } finally {
+      await r.dispose();
+    }
+  };
 }
 
 export function sleep(ms) {

@@ -3,9 +3,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, Reader, SHOTS } from './harness.mjs';
+import { Reader, SHOTS, useBrowser } from './harness.mjs';
 
 const SAMPLE = `# Field notes on quiet software
 
@@ -51,15 +51,13 @@ Term
 [^1]: The footnote text.
 `;
 
-let browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser.close());
+const browser = useBrowser();
 
 test('sample document in both themes at 1280x800 and 800x600', async () => {
   fs.mkdirSync(SHOTS, { recursive: true });
   for (const viewport of [{ width: 1280, height: 800 }, { width: 800, height: 600 }]) {
     for (const theme of ['light', 'dark']) {
-      const r = await Reader.open(browser, {
+      const r = await Reader.open(browser(), {
         args: ['sample.md'], files: { 'sample.md': SAMPLE }, storage: { 'quillory.theme': theme }, viewport,
       });
       try {
@@ -88,7 +86,7 @@ test('sample document in both themes at 1280x800 and 800x600', async () => {
     }
   }
   // The empty reader with the About dialog, once.
-  const r = await Reader.open(browser, { recent: ['/home/reader/notes/one.md', '/home/reader/two.md'] });
+  const r = await Reader.open(browser(), { recent: ['/home/reader/notes/one.md', '/home/reader/two.md'] });
   try {
     await r.booted();
     await r.page.screenshot({ path: path.join(SHOTS, 'empty-light-1280x800.png') });
