@@ -12,18 +12,15 @@
 
 namespace {
 
-std::string read_ui_file(const std::string& name) {
-    std::ifstream in(std::string(QUILLORY_UI_DIR) + "/" + name, std::ios::binary);
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-std::string read_about_config() {
-    std::ifstream in(QUILLORY_ABOUT_CONFIG, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+std::string read_ui_file(const std::string& name) {
+    return read_text(std::string(QUILLORY_UI_DIR) + "/" + name);
 }
 
 std::string escape_html(std::string_view text) {
@@ -149,7 +146,7 @@ TEST(BuildPage, dictionaries_share_their_keys_in_order_and_are_embedded_unchange
 
 TEST(BuildPage, about_values_come_from_the_build_configuration) {
     const std::string page = ui::build_page();
-    const common::Json about = common::Json::parse(read_about_config());
+    const common::Json about = common::Json::parse(read_text(QUILLORY_ABOUT_CONFIG));
     const auto value = [&](const char* key) { return escape_html(about[key].get<std::string>()); };
     const auto without_spaces = [](std::string s) {
         std::erase(s, ' ');
