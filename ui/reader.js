@@ -29,9 +29,6 @@
     FORBID_ATTR: ['srcdoc', 'action', 'formaction', 'ping']
   };
 
-  // Named elements would otherwise show up as window properties until the script sets them.
-  window.__tocObs = null;
-
   // The sanitizer drops an id that matches a document property ("title", "links", "images"), yet
   // only named images, objects, embeds, forms and frames can shadow document properties, and those
   // are either forbidden or keep their name check. Every other element keeps its id, so anchors
@@ -195,12 +192,14 @@
     startObserver();
   }
 
+  // The scroll spy of the document on screen; replaced whenever the contents list is drawn.
+  var tocObserver = null;
+
   function startObserver() {
-    var old = window.__tocObs;
-    if (old && typeof old.disconnect === 'function') {
-      old.disconnect();
+    if (tocObserver) {
+      tocObserver.disconnect();
+      tocObserver = null;
     }
-    window.__tocObs = null;
     if (typeof IntersectionObserver !== 'function') {
       return;
     }
@@ -228,7 +227,7 @@
         observer.observe(heading);
       }
     });
-    window.__tocObs = observer;
+    tocObserver = observer;
   }
 
   // ---- showing a document
@@ -395,7 +394,6 @@
     }
 
     el.emptyState.style.display = 'none';
-    el.content.hidden = false;
     el.content.style.display = 'block';
     el.tocFilter.value = '';
     renderToc('');
@@ -468,6 +466,10 @@
 
   // ---- recent files
 
+  function openRecent(path) {
+    readAndShow(path).catch(function (reason) { console.error(reason); });
+  }
+
   function saveRecentFile(path) {
     if (!path) {
       return;
@@ -497,7 +499,7 @@
       link.title = path;
       link.addEventListener('click', function (ev) {
         ev.preventDefault();
-        readAndShow(path).catch(function (reason) { console.error(reason); });
+        openRecent(path);
       });
       item.appendChild(link);
       el.recentMenu.appendChild(item);
@@ -532,7 +534,7 @@
       item.appendChild(name);
       item.appendChild(full);
       item.addEventListener('click', function () {
-        readAndShow(path).catch(function (reason) { console.error(reason); });
+        openRecent(path);
       });
       el.recentList.appendChild(item);
     });
