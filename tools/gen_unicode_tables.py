@@ -43,21 +43,25 @@ def read_unicode_data(ucd):
     return chars
 
 
-def read_property(ucd, filename, wanted):
-    cps = set()
+def data_fields(ucd, filename):
+    """Yields the ';'-separated fields, stripped, of each line of a UCD file that holds data."""
     with open(os.path.join(ucd, filename), encoding="utf-8") as f:
         for line in f:
             line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            rng, prop = [x.strip() for x in line.split(";")[:2]]
-            if prop != wanted:
-                continue
-            if ".." in rng:
-                lo, hi = [int(x, 16) for x in rng.split("..")]
-            else:
-                lo = hi = int(rng, 16)
-            cps.update(range(lo, hi + 1))
+            if line:
+                yield [x.strip() for x in line.split(";")]
+
+
+def read_property(ucd, filename, wanted):
+    cps = set()
+    for rng, prop, *_ in data_fields(ucd, filename):
+        if prop != wanted:
+            continue
+        if ".." in rng:
+            lo, hi = [int(x, 16) for x in rng.split("..")]
+        else:
+            lo = hi = int(rng, 16)
+        cps.update(range(lo, hi + 1))
     return cps
 
 
@@ -73,30 +77,20 @@ def ranges(cps):
 
 def read_case_folding(ucd):
     fold = {}
-    with open(os.path.join(ucd, "CaseFolding.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            code, status, mapping = [x.strip() for x in line.split(";")[:3]]
-            # Full case folding is the C and F entries; S and T are the simple and Turkic ones.
-            if status in ("C", "F"):
-                fold[int(code, 16)] = [int(x, 16) for x in mapping.split()]
+    for code, status, mapping, *_ in data_fields(ucd, "CaseFolding.txt"):
+        # Full case folding is the C and F entries; S and T are the simple and Turkic ones.
+        if status in ("C", "F"):
+            fold[int(code, 16)] = [int(x, 16) for x in mapping.split()]
     return fold
 
 
 def read_lowercase(ucd, chars):
     lower = {cp: [int(l, 16)] for cp, (_, _, l) in chars.items() if l}
-    with open(os.path.join(ucd, "SpecialCasing.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            fields = [x.strip() for x in line.split(";")]
-            # Conditional entries (final sigma, language-specific) carry a fifth field.
-            if len(fields) > 4 and fields[4]:
-                continue
-            lower[int(fields[0], 16)] = [int(x, 16) for x in fields[1].split()]
+    for fields in data_fields(ucd, "SpecialCasing.txt"):
+        # Conditional entries (final sigma, language-specific) carry a fifth field.
+        if len(fields) > 4 and fields[4]:
+            continue
+        lower[int(fields[0], 16)] = [int(x, 16) for x in fields[1].split()]
     return {cp: m for cp, m in lower.items() if m != [cp]}
 
 
@@ -117,17 +111,15 @@ def full_decompositions(chars):
     return {cp: expand(cp) for cp in direct}
 
 
+def emit_rows(lines, cells, per_line):
+    """Appends the cells, per_line of them to an indented line."""
+    for i in range(0, len(cells), per_line):
+        lines.append("    " + " ".join(cells[i:i + per_line]))
+
 
 def emit_ranges(lines, name, rs):
     lines.append("constexpr CodeRange %s[] = {" % name)
-    row = []
-    for lo, hi in rs:
-        row.append("{0x%04X, 0x%04X}," % (lo, hi))
-        if len(row) == 6:
-            lines.append("    " + " ".join(row))
-            row = []
-    if row:
-        lines.append("    " + " ".join(row))
+    emit_rows(lines, ["{0x%04X, 0x%04X}," % (lo, hi) for lo, hi in rs], 6)
     lines.append("};")
     lines.append("")
 
@@ -146,14 +138,7 @@ def emit_utf8_mapping(lines, name, mapping):
         lines.append('    "%s"' % "".join("\\x%02x" % b for b in pool[i:i + 24]))
     lines.append("    ;")
     lines.append("constexpr Utf8Mapping %s[] = {" % name)
-    row = []
-    for cp, off, ln in rows:
-        row.append("{0x%04X, %d, %d}," % (cp, off, ln))
-        if len(row) == 5:
-            lines.append("    " + " ".join(row))
-            row = []
-    if row:
-        lines.append("    " + " ".join(row))
+    emit_rows(lines, ["{0x%04X, %d, %d}," % row for row in rows], 5)
     lines.append("};")
     lines.append("")
 
@@ -166,18 +151,10 @@ def emit_decomposition(lines, decomp):
         pool.extend(decomp[cp])
     assert len(pool) < 65536
     lines.append("constexpr char32_t decomposition_pool[] = {")
-    for i in range(0, len(pool), 8):
-        lines.append("    " + " ".join("0x%04X," % c for c in pool[i:i + 8]))
+    emit_rows(lines, ["0x%04X," % c for c in pool], 8)
     lines.append("};")
     lines.append("constexpr Decomposition decompositions[] = {")
-    row = []
-    for cp, off, ln in rows:
-        row.append("{0x%04X, %d, %d}," % (cp, off, ln))
-        if len(row) == 5:
-            lines.append("    " + " ".join(row))
-            row = []
-    if row:
-        lines.append("    " + " ".join(row))
+    emit_rows(lines, ["{0x%04X, %d, %d}," % row for row in rows], 5)
     lines.append("};")
     lines.append("")
 
@@ -241,14 +218,7 @@ def entity_table():
         lines.append('    "%s" "%s"' % (n, value))
     lines.append("    ;")
     lines.append("constexpr Entity entities[] = {")
-    row = []
-    for off, nl, vl in rows:
-        row.append("{%d, %d, %d}," % (off, nl, vl))
-        if len(row) == 6:
-            lines.append("    " + " ".join(row))
-            row = []
-    if row:
-        lines.append("    " + " ".join(row))
+    emit_rows(lines, ["{%d, %d, %d}," % row for row in rows], 6)
     lines.append("};")
     lines.append("// clang-format on")
     return "\n".join(lines) + "\n"
