@@ -1,6 +1,7 @@
 #include "render/document_json.h"
 
 #include "common/json.h"
+#include "render/byte_scan.h"
 #include "render/events.h"
 #include "render/html_writer.h"
 #include "render/markdown.h"
@@ -9,7 +10,6 @@
 #include "render/utf8.h"
 #include "render/word_count.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -27,12 +27,7 @@ constexpr std::string_view read_failure_text = R"({"error":"cannot read file"})"
 // Below this size a thread costs more than the count it would take over.
 constexpr std::size_t count_beside_from = std::size_t{1} << 20;
 
-// Nonzero when some byte of w equals c.
-constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    const std::uint64_t x = w ^ (ones * c);
-    return (x - ones) & ~x & (ones * 0x80);
-}
+using detail::has_byte;
 
 // Nonzero when some byte of w is a control character, a quote, a backslash or non-ASCII. It may
 // also flag a plain byte next to one of those, which only sends that word the slow way.

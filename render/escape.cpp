@@ -1,6 +1,7 @@
 #include "render/escape.h"
 
-#include <algorithm>
+#include "render/byte_scan.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -27,12 +28,7 @@ constexpr std::array<bool, 256> make_url_safe() {
 }
 constexpr std::array<bool, 256> url_safe = make_url_safe();
 
-// Nonzero when some byte of w equals c.
-constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    std::uint64_t x = w ^ (ones * c);
-    return (x - ones) & ~x & (ones * 0x80);
-}
+using detail::has_byte;
 
 void escape_with(std::string_view text, std::string& out, bool attribute) {
     const std::size_t n = text.size();
