@@ -20,9 +20,6 @@ std::string_view name_of(const Entity& e) {
     return {entity_pool + e.at, e.name_length};
 }
 
-// The longest name is 31 characters ("CounterClockwiseContourIntegral").
-constexpr std::size_t max_entity_name = 32;
-
 }  // namespace
 
 std::optional<std::string_view> lookup_entity(std::string_view name) {

@@ -29,8 +29,6 @@ namespace {
 // Balanced parentheses in a link destination nest at most this deep; deeper ones never match,
 // which keeps `[](` repeated from rescanning the rest of the text for every bracket.
 constexpr int max_destination_parens = 32;
-// Longest HTML5 entity name (CounterClockwiseContourIntegral) is 31 characters.
-constexpr std::size_t max_entity_name = 32;
 // URI autolink schemes are 2 to 32 characters long.
 constexpr std::size_t max_scheme = 32;
 // Each dot-separated label of an e-mail autolink's domain has at most 63 characters.
