@@ -22,8 +22,6 @@ namespace render {
 
 namespace {
 
-constexpr std::string_view read_failure_text = R"({"error":"cannot read file"})";
-
 // Below this size a thread costs more than the count it would take over.
 constexpr std::size_t count_beside_from = std::size_t{1} << 20;
 
@@ -184,7 +182,7 @@ void append_json_chars(std::string_view text, std::string& out) {
 bool write_document_json(const std::string& file_path, std::string_view text,
                          const JsonOutput& out) {
     if (!utf8::is_valid(text)) {
-        out(read_failure_text);
+        out(read_failure_json);
         return false;
     }
     try {
@@ -241,7 +239,7 @@ bool write_document_json(const std::string& file_path, std::string_view text,
 namespace {
 
 DocumentJson read_failure() {
-    return {std::string(read_failure_text), false};
+    return {std::string(read_failure_json), false};
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 namespace render {
 
+// The read-failure object as JSON text.
+inline constexpr std::string_view read_failure_json = R"({"error":"cannot read file"})";
+
 // Receives the record's text piece by piece, in order.
 using JsonOutput = std::function<void(std::string_view)>;
 

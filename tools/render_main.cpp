@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quillory-render: out of memory; the record is incomplete\n");
             }
         } else {
-            write(R"({"error":"cannot read file"})");
+            write(render::read_failure_json);
         }
         write("\n");
         return std::fflush(stdout) == 0 && ok ? 0 : 1;
