@@ -23,7 +23,9 @@ namespace render {
 namespace {
 
 using detail::InlineParser;
+using detail::is_space_or_tab;
 using detail::ReferenceMap;
+using detail::trim_spaces;
 
 // Tabs advance to the next multiple of this many columns when they take part in block structure.
 constexpr int tab_stop = 4;
@@ -80,9 +82,6 @@ struct Block {
     std::string_view info;  // fenced code info string, footnote label
 };
 
-bool is_space_or_tab(char c) {
-    return c == ' ' || c == '\t';
-}
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -100,16 +99,6 @@ bool iequals_prefix(std::string_view s, std::string_view lower_prefix) {
         }
     }
     return true;
-}
-
-std::string_view trim_spaces(std::string_view v) {
-    while (!v.empty() && is_space_or_tab(v.front())) {
-        v.remove_prefix(1);
-    }
-    while (!v.empty() && is_space_or_tab(v.back())) {
-        v.remove_suffix(1);
-    }
-    return v;
 }
 
 // A key of a heading-attributes block: an HTML attribute name in its plain ASCII form, so
@@ -640,14 +629,8 @@ class Parser {
             end = l.text.data() + l.text.size();
         }
         if (contiguous) {
-            std::string_view v(first.data(), static_cast<std::size_t>(end - first.data()));
-            while (!v.empty() && is_space_or_tab(v.front())) {
-                v.remove_prefix(1);
-            }
-            while (!v.empty() && is_space_or_tab(v.back())) {
-                v.remove_suffix(1);
-            }
-            return v;
+            return trim_spaces(
+                std::string_view(first.data(), static_cast<std::size_t>(end - first.data())));
         }
         leaf_.clear();
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {

@@ -34,9 +34,6 @@ constexpr std::size_t max_scheme = 32;
 // Each dot-separated label of an e-mail autolink's domain has at most 63 characters.
 constexpr std::size_t max_domain_label = 63;
 
-bool is_space_or_tab(char c) {
-    return c == ' ' || c == '\t';
-}
 bool is_line_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -1303,17 +1300,8 @@ struct InlineParser::Impl {
             s.substr(pos + 2, (bar == std::string_view::npos ? q : bar) - pos - 2);
         std::string_view label =
             bar == std::string_view::npos ? target : s.substr(bar + 1, q - bar - 1);
-        auto trim = [](std::string_view v) {
-            while (!v.empty() && is_space_or_tab(v.front())) {
-                v.remove_prefix(1);
-            }
-            while (!v.empty() && is_space_or_tab(v.back())) {
-                v.remove_suffix(1);
-            }
-            return v;
-        };
-        target = trim(target);
-        label = trim(label);
+        target = trim_spaces(target);
+        label = trim_spaces(label);
         if (target.empty()) {
             return 0;
         }

@@ -34,6 +34,21 @@ void append_unescaped(std::string_view text, std::string& out);
 
 bool is_ascii_punctuation(char c);
 
+inline bool is_space_or_tab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The text without the spaces and tabs at either end.
+inline std::string_view trim_spaces(std::string_view v) {
+    while (!v.empty() && is_space_or_tab(v.front())) {
+        v.remove_prefix(1);
+    }
+    while (!v.empty() && is_space_or_tab(v.back())) {
+        v.remove_suffix(1);
+    }
+    return v;
+}
+
 // Length of the open or closing tag at the start of s (s[0] == '<'), or 0.
 std::size_t scan_complete_tag(std::string_view s);
 
