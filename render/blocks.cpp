@@ -85,6 +85,9 @@ struct Block {
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
+bool is_ascii_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c);
+}
 char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -127,13 +130,17 @@ constexpr std::array<std::string_view, 62> block_tag_names = {
     "param",    "search",   "section",  "summary",    "table",    "tbody",      "td",     "tfoot",
     "th",       "thead",    "title",    "tr",         "track",    "ul"};
 
+// The tags whose content may hold blank lines: their HTML block runs to the closing tag.
+constexpr std::array<std::string_view, 4> raw_text_tag_names = {"pre", "script", "style",
+                                                                "textarea"};
+
 // Which HTML block kind (1 to 7) the text starting with '<' opens, or 0.
 int html_block_start(std::string_view s, bool can_interrupt_paragraph) {
     if (s.size() < 2) {
         return 0;
     }
     std::string_view rest = s.substr(1);
-    for (std::string_view name : {"pre", "script", "style", "textarea"}) {
+    for (std::string_view name : raw_text_tag_names) {
         if (iequals_prefix(rest, name)) {
             std::size_t e = name.size();
             if (rest.size() == e || rest[e] == ' ' || rest[e] == '\t' || rest[e] == '>') {
@@ -156,9 +163,7 @@ int html_block_start(std::string_view s, bool can_interrupt_paragraph) {
     }
     std::string_view tag = rest.starts_with("/") ? rest.substr(1) : rest;
     std::size_t name_end = 0;
-    while (name_end < tag.size() && ((tag[name_end] >= 'a' && tag[name_end] <= 'z') ||
-                                     (tag[name_end] >= 'A' && tag[name_end] <= 'Z') ||
-                                     (tag[name_end] >= '0' && tag[name_end] <= '9'))) {
+    while (name_end < tag.size() && is_ascii_alnum(tag[name_end])) {
         ++name_end;
     }
     if (name_end > 0) {
@@ -183,14 +188,10 @@ int html_block_start(std::string_view s, bool can_interrupt_paragraph) {
     if (len == 0) {
         return 0;
     }
-    std::string_view tagname = rest.starts_with("/") ? rest.substr(1) : rest;
-    for (std::string_view name : {"pre", "script", "style", "textarea"}) {
-        if (iequals_prefix(tagname, name) &&
-            (tagname.size() == name.size() ||
-             !((tagname[name.size()] >= 'a' && tagname[name.size()] <= 'z') ||
-               (tagname[name.size()] >= 'A' && tagname[name.size()] <= 'Z') ||
-               (tagname[name.size()] >= '0' && tagname[name.size()] <= '9') ||
-               tagname[name.size()] == '-'))) {
+    for (std::string_view name : raw_text_tag_names) {
+        if (iequals_prefix(tag, name) &&
+            (tag.size() == name.size() ||
+             !(is_ascii_alnum(tag[name.size()]) || tag[name.size()] == '-'))) {
             return 0;
         }
     }
@@ -353,6 +354,7 @@ class Parser {
     // Scratch space reused for every leaf.
     std::string leaf_;
     std::vector<std::string_view> cells_;
+    std::vector<Alignment> aligns_scratch_;  // a delimiter row's, before it is known to fit
     std::vector<std::string_view> classes_;
     std::vector<HeadingAttribute> attributes_;
     HeadingAttributes heading_attributes_;
@@ -1056,7 +1058,6 @@ class Parser {
         tip_ = table;
         return true;
     }
-    std::vector<Alignment> aligns_scratch_;
 
     bool start_footnote(std::int32_t container, std::int32_t last_matched, std::string_view rest) {
         std::size_t close = rest.find(']');
