@@ -1,4 +1,6 @@
+#include "common/wide.h"
 #include "render/read_file.h"
+#include "render/utf8.h"
 
 #include <windows.h>
 
@@ -25,28 +27,14 @@ class Handle {
     HANDLE h_;
 };
 
-bool to_wide(const std::string& utf8, std::wstring& wide) {
-    if (utf8.empty()) {
-        return false;
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                      static_cast<int>(utf8.size()), nullptr, 0);
-    if (n <= 0) {
-        return false;
-    }
-    wide.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                               static_cast<int>(utf8.size()), wide.data(), n) == n;
-}
-
 }  // namespace
 
 common::Result<std::string, ReadError> read_file(const std::string& path) {
-    std::wstring wide;
-    if (path.size() > 0x7FFFFFFF || !to_wide(path, wide)) {
+    // A path that is not UTF-8 names no file: it is refused, never opened with replacements.
+    if (path.empty() || !utf8::is_valid(path)) {
         return common::fail(ReadError::CannotOpen);
     }
-    Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
+    Handle file(CreateFileW(common::widen(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
