@@ -1,13 +1,13 @@
 #include "render/document_json.h"
 
+#include "tests/unit/render/temp_folder.h"
+
 #include "common/json.h"
 #include "render/document.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,24 +58,7 @@ TEST(JsonChars, MatchTheSerializerOnEveryKindOfByte) {
     }
 }
 
-class DocumentJson : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillory-document-json-" + std::to_string(std::random_device{}()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string& name, std::string_view bytes) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return p.string();
-    }
-
-    fs::path dir_;
-};
+class DocumentJson : public render_test::TempFolder {};
 
 // A document several pieces long, with multi-byte characters, quotes, backslashes and control
 // characters falling on every side of the piece boundaries.

@@ -1,12 +1,12 @@
 #include "render/document.h"
 
+#include "tests/unit/render/temp_folder.h"
+
 #include "render/markdown.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 namespace {
@@ -14,24 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 
-class Document : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillory-document-" + std::to_string(std::random_device{}()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string& name, std::string_view bytes) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return p.string();
-    }
-
-    fs::path dir_;
-};
+class Document : public render_test::TempFolder {};
 
 const std::string read_failure = R"({"error":"cannot read file"})";
 
