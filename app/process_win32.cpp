@@ -4,24 +4,18 @@
 
 #include "app/process.h"
 #include "common/win32_error.h"
+#include "common/win32_module.h"
 
 #include <windows.h>
 
 namespace app {
 namespace {
 
-// SetProcessDpiAwareness lives in shcore.dll, which older systems lack: resolved at run time, from
-// the system folder only, so a DLL of that name beside the program is never loaded.
+// SetProcessDpiAwareness lives in shcore.dll, which older systems lack.
 void declare_per_monitor_dpi_awareness() {
-    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (shcore == nullptr) {
-        return;
-    }
     using SetAwareness = HRESULT(WINAPI*)(int);
-    // Through void(*)(), the generic function pointer type, as the loader hands out untyped ones.
-    auto set_awareness = reinterpret_cast<SetAwareness>(
-        reinterpret_cast<void (*)()>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
-    if (set_awareness != nullptr) {
+    if (auto set_awareness =
+            common::system_function<SetAwareness>(L"shcore.dll", "SetProcessDpiAwareness")) {
         constexpr int process_per_monitor_dpi_aware = 2;
         set_awareness(process_per_monitor_dpi_aware);  // its result changes nothing
     }

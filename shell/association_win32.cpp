@@ -7,6 +7,7 @@
 #include "common/result.h"
 #include "common/wide.h"
 #include "common/win32_error.h"
+#include "common/win32_module.h"
 #include "shell/association.h"
 #include "shell/command_line.h"
 
@@ -30,25 +31,6 @@ struct RunOutcome {
 
 std::string start_error_text(DWORD code) {
     return common::system_message(code) + " (os error " + std::to_string(code) + ")";
-}
-
-std::optional<std::wstring> module_path() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return std::nullopt;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        if (path.size() >= 32768) {
-            return std::nullopt;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 
 std::optional<std::wstring> system_reg_exe() {
@@ -140,7 +122,7 @@ common::Json failure(std::string reason) {
 }  // namespace
 
 common::Json register_file_association() {
-    const std::optional<std::wstring> program = module_path();
+    const std::optional<std::wstring> program = common::program_path();
     if (!program || program->empty()) {
         return failure("unknown exe path");
     }

@@ -11,6 +11,7 @@
 
 #include "common/wide.h"
 #include "common/win32_error.h"
+#include "common/win32_module.h"
 #include "webview/bridge_scripts.h"
 #include "webview/page_uri.h"
 #include "webview/webview2_com.h"
@@ -110,31 +111,23 @@ void complete(const std::shared_ptr<Pending>& pending, HRESULT hr) {
 
 // WebView2Loader.dll from the program's own folder only, never from the search path.
 common::Result<wv2::CreateEnvironmentWithOptions, HostError> load_loader() {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = 0;
-    for (;;) {
-        length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return common::fail(hresult_error(HRESULT_FROM_WIN32(GetLastError())));
-        }
-        if (length < path.size()) {
-            break;
-        }
-        path.resize(path.size() * 2);
+    std::optional<std::wstring> path = common::program_path();
+    if (!path) {
+        return common::fail(hresult_error(HRESULT_FROM_WIN32(GetLastError())));
     }
-    path.resize(length);
-    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"WebView2Loader.dll";
-    HMODULE loader = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    *path = path->substr(0, path->find_last_of(L"\\/") + 1) + L"WebView2Loader.dll";
+    HMODULE loader = LoadLibraryExW(path->c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (loader == nullptr) {
         return common::fail(
             HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
     }
-    FARPROC entry = GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions");
+    auto entry = common::module_function<wv2::CreateEnvironmentWithOptions>(
+        loader, "CreateCoreWebView2EnvironmentWithOptions");
     if (entry == nullptr) {
         return common::fail(
             HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
     }
-    return reinterpret_cast<wv2::CreateEnvironmentWithOptions>(reinterpret_cast<void (*)()>(entry));
+    return entry;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/wide.h"
 #include "common/win32_error.h"
+#include "common/win32_module.h"
 #include "webview/browser_webview2.h"
 #include "webview/page_uri.h"
 #include "webview/webview.h"
@@ -34,18 +35,14 @@ HICON load_app_icon(int size) {
                                          IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
-// GetDpiForMonitor lives in shcore.dll, which older systems lack: resolved at run time, from the
-// system folder only, so a DLL of that name beside the program is never loaded.
+// GetDpiForMonitor lives in shcore.dll, which older systems lack.
 unsigned monitor_dpi(HMONITOR monitor) {
+    using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int mdt_effective_dpi = 0;
     UINT dpi_x = 96, dpi_y = 96;
-    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-        using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-        auto get_dpi = reinterpret_cast<GetDpi>(
-            reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
-        constexpr int mdt_effective_dpi = 0;
-        if (get_dpi == nullptr || FAILED(get_dpi(monitor, mdt_effective_dpi, &dpi_x, &dpi_y))) {
-            dpi_x = 96;
-        }
+    auto get_dpi = common::system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
+    if (get_dpi == nullptr || FAILED(get_dpi(monitor, mdt_effective_dpi, &dpi_x, &dpi_y))) {
+        dpi_x = 96;
     }
     return dpi_x;
 }

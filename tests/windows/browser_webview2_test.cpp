@@ -6,7 +6,7 @@
 
 #include "webview/browser_webview2.h"
 
-#include "common/wide.h"
+#include "common/win32_module.h"
 #include "webview/bridge_scripts.h"
 #include "webview/webview.h"
 #include "webview/window.h"
@@ -25,10 +25,9 @@ namespace {
 // The stand-in's controls, from the same module the program loads.
 struct Runtime {
     Runtime() {
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        const std::wstring path =
-            std::filesystem::path(exe).replace_filename(L"WebView2Loader.dll").wstring();
+        const std::wstring path = std::filesystem::path(common::program_path().value_or(L""))
+                                      .replace_filename(L"WebView2Loader.dll")
+                                      .wstring();
         module = LoadLibraryW(path.c_str());
         set_mode = find<void (*)(const char*)>("QuilloryDoubleSetMode");
         take_log = find<const char* (*)()>("QuilloryDoubleTakeLog");
@@ -50,9 +49,7 @@ struct Runtime {
     }
     template <class F>
     F find(const char* name) {
-        return module == nullptr ? nullptr
-                                 : reinterpret_cast<F>(
-                                       reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+        return module == nullptr ? nullptr : common::module_function<F>(module, name);
     }
     std::vector<std::string> lines() {
         std::vector<std::string> out;
