@@ -3,8 +3,8 @@
 // window works with is in physical pixels.
 
 #include "app/process.h"
-#include "common/win32_error.h"
 #include "common/win32_module.h"
+#include "webview/host_error_win32.h"
 
 #include <windows.h>
 
@@ -27,10 +27,9 @@ common::Result<void, ProcessSetupError> prepare_process() {
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // S_FALSE (already initialised) is a success.
     if (FAILED(hr)) {
-        return common::fail(ProcessSetupError{
-            "CoInitializeEx failed",
-            webview::HostError::system(webview::SystemError::hresult(
-                static_cast<std::uint32_t>(hr), common::system_message(static_cast<DWORD>(hr))))});
+        return common::fail(
+            ProcessSetupError{"CoInitializeEx failed",
+                              webview::HostError::system(webview::hresult_system_error(hr))});
     }
     declare_per_monitor_dpi_awareness();
     return {};

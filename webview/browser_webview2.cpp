@@ -10,9 +10,9 @@
 #include "webview/browser_webview2.h"
 
 #include "common/wide.h"
-#include "common/win32_error.h"
 #include "common/win32_module.h"
 #include "webview/bridge_scripts.h"
+#include "webview/host_error_win32.h"
 #include "webview/page_uri.h"
 #include "webview/webview2_com.h"
 
@@ -28,13 +28,7 @@ constexpr std::string_view shared_origin = "quillory://app/";
 constexpr std::string_view private_origin = "https://quillory.invalid/";
 
 HostError hresult_error(HRESULT hr) {
-    return HostError::system(SystemError::hresult(static_cast<std::uint32_t>(hr),
-                                                  common::system_message(static_cast<DWORD>(hr))));
-}
-
-BrowserError browser_hresult(HRESULT hr) {
-    return SystemError::hresult(static_cast<std::uint32_t>(hr),
-                                common::system_message(static_cast<DWORD>(hr)));
+    return HostError::system(hresult_system_error(hr));
 }
 
 std::string take_string(LPWSTR text) {
@@ -104,7 +98,7 @@ struct HandlerRef {
 
 void complete(const std::shared_ptr<Pending>& pending, HRESULT hr) {
     if (FAILED(hr)) {
-        pending->error = browser_hresult(hr);
+        pending->error = hresult_system_error(hr);
     }
     pending->done = true;
 }
@@ -119,13 +113,13 @@ common::Result<wv2::CreateEnvironmentWithOptions, HostError> load_loader() {
     HMODULE loader = LoadLibraryExW(path->c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (loader == nullptr) {
         return common::fail(
-            HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
+            HostError::browser(hresult_system_error(HRESULT_FROM_WIN32(GetLastError()))));
     }
     auto entry = common::module_function<wv2::CreateEnvironmentWithOptions>(
         loader, "CreateCoreWebView2EnvironmentWithOptions");
     if (entry == nullptr) {
         return common::fail(
-            HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
+            HostError::browser(hresult_system_error(HRESULT_FROM_WIN32(GetLastError()))));
     }
     return entry;
 }
@@ -138,7 +132,7 @@ common::Result<wv2::CreateEnvironmentWithOptions, HostError> load_loader() {
 common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pending>& pending,
                                                     HRESULT started) {
     if (FAILED(started)) {
-        return common::fail(HostError::browser(browser_hresult(started)));
+        return common::fail(HostError::browser(hresult_system_error(started)));
     }
     for (;;) {
         if (pending->done) {
@@ -151,7 +145,7 @@ common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pendin
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == -1) {
             return common::fail(
-                HostError::browser(browser_hresult(HRESULT_FROM_WIN32(GetLastError()))));
+                HostError::browser(hresult_system_error(HRESULT_FROM_WIN32(GetLastError()))));
         }
         if (got == 0) {
             return common::fail(HostError::browser(TaskCanceled{}));

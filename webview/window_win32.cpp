@@ -6,9 +6,9 @@
 #include "webview/window_win32.h"
 
 #include "common/wide.h"
-#include "common/win32_error.h"
 #include "common/win32_module.h"
 #include "webview/browser_webview2.h"
+#include "webview/host_error_win32.h"
 #include "webview/page_uri.h"
 #include "webview/webview.h"
 #include "webview/window.h"
@@ -167,10 +167,8 @@ common::Result<void, HostError> Win32Window::run() {
         MSG msg;
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == -1) {
-            const DWORD code = GetLastError();
-            const HRESULT hr = HRESULT_FROM_WIN32(code);
-            return common::fail(HostError::system(SystemError::hresult(
-                static_cast<std::uint32_t>(hr), common::system_message(static_cast<DWORD>(hr)))));
+            return common::fail(
+                HostError::system(hresult_system_error(HRESULT_FROM_WIN32(GetLastError()))));
         }
         if (got == 0) {
             return {};
