@@ -195,6 +195,39 @@ struct WebView2Browser::State {
             pending, core->AddScriptToExecuteOnDocumentCreated(wide.c_str(), done.handler));
     }
 
+    // Starts the creation of one browser object and waits for it; the object goes into `slot`
+    // of `state` with a reference of its own, and a success that hands over none is E_POINTER.
+    // The browser may still invoke the completion after the wait has given up (the quit
+    // message), so the handler holds what it fills in, never the caller's frame.
+    template <class Handler, class Object, class Start>
+    static common::Result<void, HostError> create_object(const std::shared_ptr<State>& state,
+                                                         Object* State::*slot, Start start) {
+        auto pending = std::make_shared<Pending>();
+        auto missing = std::make_shared<HRESULT>(S_OK);
+        HandlerRef<Handler, HRESULT, Object*> done(
+            [state, slot, missing, pending](HRESULT hr, Object* object) {
+                if (SUCCEEDED(hr)) {
+                    if (object != nullptr) {
+                        object->AddRef();
+                        (*state).*slot = object;
+                    } else {
+                        *missing = E_POINTER;
+                    }
+                }
+                complete(pending, hr);
+            });
+        if (auto waited = wait_for_completion(pending, start(done.handler)); !waited) {
+            return common::fail(waited.error());
+        }
+        if (FAILED(*missing)) {
+            return common::fail(hresult_error(*missing));
+        }
+        if ((*state).*slot == nullptr) {
+            return common::fail(HostError::browser(SendError{}));
+        }
+        return {};
+    }
+
     common::Result<void, HostError> wire_events(const std::shared_ptr<State>& self);
 };
 
@@ -322,67 +355,21 @@ common::Result<std::unique_ptr<WebView2Browser>, HostError> WebView2Browser::cre
     const std::wstring folder = common::widen(
         std::string_view(reinterpret_cast<const char*>(folder_utf8.data()), folder_utf8.size()));
 
-    // Each created object goes into a slot of its own; E_POINTER when the browser passed none.
-    // The browser may still invoke a completion after a wait has given up (the quit message),
-    // so the handlers hold what they fill in, never this frame.
-    auto environment_missing = std::make_shared<HRESULT>(S_OK);
-    {
-        auto pending = std::make_shared<Pending>();
-        HandlerRef<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                   wv2::ICoreWebView2Environment*>
-            done([state, environment_missing, pending](HRESULT hr,
-                                                       wv2::ICoreWebView2Environment* environment) {
-                if (SUCCEEDED(hr)) {
-                    if (environment != nullptr) {
-                        environment->AddRef();
-                        state->environment = environment;
-                    } else {
-                        *environment_missing = E_POINTER;
-                    }
-                }
-                complete(pending, hr);
-            });
-        auto waited =
-            wait_for_completion(pending, (*loader)(nullptr, folder.c_str(), nullptr, done.handler));
-        if (!waited) {
-            return common::fail(waited.error());
-        }
+    if (auto made =
+            State::create_object<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                state, &State::environment,
+                [&](auto* done) { return (*loader)(nullptr, folder.c_str(), nullptr, done); });
+        !made) {
+        return common::fail(made.error());
     }
-    if (FAILED(*environment_missing)) {
-        return common::fail(hresult_error(*environment_missing));
-    }
-    if (state->environment == nullptr) {
-        return common::fail(HostError::browser(SendError{}));
-    }
-
-    auto controller_missing = std::make_shared<HRESULT>(S_OK);
-    {
-        auto pending = std::make_shared<Pending>();
-        HandlerRef<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                   wv2::ICoreWebView2Controller*>
-            done([state, controller_missing, pending](HRESULT hr,
-                                                      wv2::ICoreWebView2Controller* controller) {
-                if (SUCCEEDED(hr)) {
-                    if (controller != nullptr) {
-                        controller->AddRef();
-                        state->controller = controller;
-                    } else {
-                        *controller_missing = E_POINTER;
-                    }
-                }
-                complete(pending, hr);
-            });
-        auto waited = wait_for_completion(
-            pending, state->environment->CreateCoreWebView2Controller(window, done.handler));
-        if (!waited) {
-            return common::fail(waited.error());
-        }
-    }
-    if (FAILED(*controller_missing)) {
-        return common::fail(hresult_error(*controller_missing));
-    }
-    if (state->controller == nullptr) {
-        return common::fail(HostError::browser(SendError{}));
+    if (auto made =
+            State::create_object<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                state, &State::controller,
+                [&](auto* done) {
+                    return state->environment->CreateCoreWebView2Controller(window, done);
+                });
+        !made) {
+        return common::fail(made.error());
     }
 
     RECT client{};
