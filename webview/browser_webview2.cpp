@@ -17,6 +17,7 @@
 #include "webview/webview2_com.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <shlwapi.h>
 
@@ -172,7 +173,7 @@ struct WebView2Browser::State {
     wv2::ICoreWebView2Environment* environment = nullptr;
     wv2::ICoreWebView2Controller* controller = nullptr;
     wv2::ICoreWebView2* core = nullptr;
-    Events events;
+    BrowserEvents events;
     std::string page;
 
     ~State() {
@@ -343,7 +344,7 @@ common::Result<void, HostError> WebView2Browser::State::wire_events(
 }
 
 common::Result<std::unique_ptr<WebView2Browser>, HostError> WebView2Browser::create(
-    HWND window, const std::filesystem::path& data_dir, Events events) {
+    HWND window, const std::filesystem::path& data_dir, BrowserEvents events) {
     auto loader = load_loader();
     if (!loader) {
         return common::fail(loader.error());

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,14 +39,12 @@ common::Result<void, HostError> wait_for_completion(const std::shared_ptr<Pendin
 
 class WebView2Browser final : public FrameBrowser {
   public:
-    using Events = BrowserEvents;
-
     // Creates the environment (user data in `data_dir`) and the controller inside `window`,
     // sizes it to the client area, shows it, turns context menus and developer tools off,
     // registers the external-invoke script and wires the events. Pumps the thread's messages
     // while it waits for the browser.
     static common::Result<std::unique_ptr<WebView2Browser>, HostError> create(
-        HWND window, const std::filesystem::path& data_dir, Events events);
+        HWND window, const std::filesystem::path& data_dir, BrowserEvents events);
     ~WebView2Browser() override;
 
     common::Result<void, HostError> init(const std::string& script) override;
