@@ -155,6 +155,8 @@ common::Json register_file_association() {
         if (run->exit_code != 0) {
             // Passed on as the tool wrote it, line breaks included. Some builds of the tool
             // write their errors to standard output; a failure never goes without its text.
+            // The round trip makes it valid UTF-8 (a stray byte becomes U+FFFD), as JSON text
+            // must be.
             const std::string& text =
                 run->standard_error.empty() ? run->standard_output : run->standard_error;
             return failure(common::narrow_lossy(common::widen(text)));
