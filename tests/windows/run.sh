@@ -63,7 +63,6 @@ placement 2560x1392
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
 placement 1280x680
 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null
-wineserver -w
 
 echo "-- start-up without the browser runtime"
 wineserver -w
