@@ -96,7 +96,6 @@ class Object : public Interface {
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     // The objects are static or on the caller's stack: counted, never freed.
     ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
-    ULONG refs() const { return refs_; }
 
   private:
     ULONG refs_ = 1;
@@ -217,7 +216,6 @@ void post_message(Core& core, const std::string& source, const std::string& json
 
 struct Core : Object<ICoreWebView2> {
     Settings settings;
-    ICoreWebView2Environment* environment = nullptr;
     ICoreWebView2WebMessageReceivedEventHandler* message = nullptr;
     ICoreWebView2NavigationStartingEventHandler* navigation = nullptr;
     ICoreWebView2NewWindowRequestedEventHandler* new_window = nullptr;
@@ -423,7 +421,6 @@ struct Environment : Object<ICoreWebView2Environment> {
         if (!IsWindow(parent)) {
             return E_INVALIDARG;
         }
-        g_controller.core.environment = this;
         done->AddRef();
         later([done] {
             done->Invoke(S_OK, &g_controller);
