@@ -19,11 +19,10 @@ wait_for_line serve.out '^first' || { echo "FAIL the first instance did not star
 
 check "only the current user may open the pipe" "current user only" "$(wine "$probe" acl | tr -d '\r')"
 
-set +e
-wine "$probe" claim
-check "a later process sees the mutex already held" 3 "$?"
+status=0
+wine "$probe" claim || status=$?
+check "a later process sees the mutex already held" 3 "$status"
 wine "$probe" serve > second.out 2>&1
-set -e
 check "a later start serves nothing" "second" "$(cat second.out)"
 
 one=$(winpath 'note one.md')

@@ -15,10 +15,8 @@ printf '[js] an older line\n[js] another\n' > "$log"
 # A loader in the current folder is not the one beside the program: it is never loaded.
 cwd=$(mktemp -d)
 cp "$root/build/windows/tests/windows/WebView2Loader.dll" "$cwd/"
-set +e
-(cd "$cwd" && wine "$exe" 2> "$WINEPREFIX/stderr.txt")
-status=$?
-set -e
+status=0
+(cd "$cwd" && wine "$exe" 2> "$WINEPREFIX/stderr.txt") || status=$?
 rm -rf "$cwd"
 check "exit status without the browser runtime" 1 "$status"
 check "debug.log holds exactly one line" 1 "$(wc -l < "$log")"
@@ -32,10 +30,8 @@ echo "     $(cat "$log")"
 wine "$root/build/windows/tests/windows/instance_probe.exe" serve > "$WINEPREFIX/holder.txt" &
 holder=$!
 wait_for_line "$WINEPREFIX/holder.txt" '^first'
-set +e
-wine "$exe" notes.md
-status=$?
-set -e
+status=0
+wine "$exe" notes.md || status=$?
 kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 check "a second start ends with status 0" 0 "$status"

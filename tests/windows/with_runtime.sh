@@ -44,20 +44,16 @@ wait_for_line record.txt '^loaded ' || wait_for_line record.txt '^loaded ' ||
 # so it starts again while nothing has arrived.
 second=none
 for _ in 1 2 3 4 5; do
-    set +e
-    (cd elsewhere && wine "$work/Tervo Quillory/quillory.exe" '../other doc.md')
-    second=$?
-    set -e
+    second=0
+    (cd elsewhere && wine "$work/Tervo Quillory/quillory.exe" '../other doc.md') || second=$?
     for _ in $(seq 20); do
         grep -q openPath record.txt && break 2
         sleep 0.1
     done
 done
 caption=$(wine "$probe" close | tr -d '\r')
-set +e
-wait "$reader"
-status=$?
-set -e
+status=0
+wait "$reader" || status=$?
 unset reader
 
 # Line numbers of the first line matching each pattern, to check their order.
@@ -104,10 +100,8 @@ check "closing the window ends the program with status 0" 0 "$status"
 
 # A runtime that will not start: status 1 and the one replacing line, with the runtime's error.
 unset QUILLORY_DOUBLE_MESSAGE
-set +e
-QUILLORY_DOUBLE_MODE=no-runtime wine "$work/Tervo Quillory/quillory.exe" 2> failed.err
-status=$?
-set -e
+status=0
+QUILLORY_DOUBLE_MODE=no-runtime wine "$work/Tervo Quillory/quillory.exe" 2> failed.err || status=$?
 check "a runtime that will not start: status 1" 1 "$status"
 check "debug.log holds only the creation failure, with the runtime's error" yes \
     "$([ "$(wc -l < "$data/debug.log")" -eq 1 ] &&
@@ -115,10 +109,9 @@ check "debug.log holds only the creation failure, with the runtime's error" yes 
         echo yes || echo no)"
 
 # A page the browser refuses to load: status 101 and the step's text; the log is not touched.
-set +e
-QUILLORY_DOUBLE_MODE=navigation-fails wine "$work/Tervo Quillory/quillory.exe" 2> refused.err
-status=$?
-set -e
+status=0
+QUILLORY_DOUBLE_MODE=navigation-fails wine "$work/Tervo Quillory/quillory.exe" 2> refused.err ||
+    status=$?
 check "a refused page: status 101" 101 "$status"
 check "a refused page: the step and the error on standard error" yes \
     "$(grep -q '^navigate_to_string failed: WindowsError(Error { code: HRESULT(0x80004005)' refused.err && echo yes || echo no)"
