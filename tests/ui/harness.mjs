@@ -69,6 +69,18 @@ export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+// Calls check (which may answer with a promise) every 20 ms until its value is truthy, and returns
+// that value; throws failure once timeout milliseconds have gone by.
+async function poll(check, failure, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(failure);
+    await sleep(20);
+  }
+}
+
 export class Reader {
   // files: {relative path: text} written into the host's working folder before it starts.
   // recent: a list stored as recentFiles.json before the start. storage: local storage values.
@@ -181,23 +193,27 @@ export class Reader {
   }
 
   // Polls a page function until it returns a truthy value.
-  async until(fn, arg, what = String(fn), timeout = 5000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      const value = await this.page.evaluate(fn, arg);
-      if (value) return value;
-      if (Date.now() > end) throw new Error('timed out waiting for: ' + what);
-      await sleep(20);
-    }
+  until(fn, arg, what = String(fn), timeout = 5000) {
+    return poll(() => this.page.evaluate(fn, arg), 'timed out waiting for: ' + what, timeout);
   }
 
   async untilCall(method, count = 1) {
-    const end = Date.now() + 5000;
-    while (this.calls(method).length < count) {
-      if (Date.now() > end) throw new Error(`timed out waiting for ${count} ${method} call(s)`);
-      await sleep(20);
-    }
+    await poll(() => this.calls(method).length >= count, `timed out waiting for ${count} ${method} call(s)`);
     return this.calls(method);
+  }
+
+  // Opens a document the way the host's hand-off does and waits until the page has shown it.
+  // The page logs "readPath ok" and then, in the same task for a document short enough to be
+  // sanitised in one slice, shows the document and sends its other calls; a round trip into the
+  // page lets those reach the host too. A longer document is shown some slices later, so its
+  // tests wait for it on their own.
+  async show(docPath) {
+    const shown = () => this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
+    const before = shown();
+    await this.page.evaluate((p) => window.openPath(p), docPath);
+    await poll(() => shown() > before, 'document not shown: ' + docPath);
+    await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    await sleep(50);
   }
 
   // Waits until the page has booted: the recent list has been asked for and rendered.
@@ -244,20 +260,3 @@ export class Reader {
   }
 }
 
-// Opens a document the way the host's hand-off does and waits until the page has shown it.
-// The page logs "readPath ok" and then, in the same task for a document short enough to be
-// sanitised in one slice, shows the document and sends its other calls; a round trip into the
-// page lets those reach the host too. A longer document is shown some slices later, so its
-// tests wait for it on their own.
-Reader.prototype.show = async function (docPath) {
-  const shown = () => this.calls('log').filter((p) => String(p[1]).startsWith('readPath ok')).length;
-  const before = shown();
-  await this.page.evaluate((p) => window.openPath(p), docPath);
-  const end = Date.now() + 5000;
-  while (shown() <= before) {
-    if (Date.now() > end) throw new Error('document not shown: ' + docPath);
-    await sleep(20);
-  }
-  await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
-  await sleep(50);
-};
