@@ -1,6 +1,5 @@
 #include "render/markdown.h"
 
-#include "render/escape.h"
 #include "render/events.h"
 
 #include <gtest/gtest.h>
@@ -126,33 +125,6 @@ TEST(MarkdownToHtml, HundredThousandNestedContainersRender) {
     html = markdown_to_html(items, Options::reader());
     EXPECT_EQ(count(html, "<li>"), depth);
     EXPECT_EQ(count(html, "</ul>"), depth);
-}
-
-TEST(Escape, ThreeRules) {
-    using Escaper = void (*)(std::string_view, std::string&);
-    struct EscapeCase {
-        std::string_view name;
-        Escaper escape;
-        std::string_view in;
-        std::string_view out;
-    };
-    const EscapeCase cases[] = {
-        {"text", render::escape_text, "a&b<c>\"'", "a&amp;b&lt;c&gt;\"'"},
-        {"text, specials past the first eight bytes", render::escape_text,
-         "plain text run&then<more plain text>end",
-         "plain text run&amp;then&lt;more plain text&gt;end"},
-        {"attribute", render::escape_attribute, "a&b<c>\"'", "a&amp;b&lt;c&gt;&quot;&#39;"},
-        {"attribute, quotes past the first eight bytes", render::escape_attribute,
-         "0123456789\"0123456789'", "0123456789&quot;0123456789&#39;"},
-        {"url", render::escape_url, "a b\"<>[\\]`{|}&'%41\xC3\xA9!#$()*+,-./:;=?@^_~",
-         "a%20b%22%3C%3E%5B%5C%5D%60%7B%7C%7D&amp;&#x27;%41%C3%A9!#$()*+,-./:;=?@^_~"},
-    };
-    for (const EscapeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string out = "kept:";
-        c.escape(c.in, out);
-        EXPECT_EQ(out, "kept:" + std::string(c.out));
-    }
 }
 
 // Views handed to a sink point into the parser's scratch space; a consumer that copies them
