@@ -12,17 +12,17 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "conformance"))
+CONFORMANCE = os.path.join(os.path.dirname(HERE), "conformance")
+sys.path.insert(0, CONFORMANCE)
 import run as conformance  # noqa: E402
 
 
 def main():
     spec, out = sys.argv[1], sys.argv[2]
     examples = conformance.read_examples(spec, "commonmark")
-    for name in os.listdir(os.path.join(os.path.dirname(HERE), "conformance")):
+    for name in os.listdir(CONFORMANCE):
         if name.endswith(".txt"):
-            examples += conformance.read_examples(
-                os.path.join(os.path.dirname(HERE), "conformance", name), name)
+            examples += conformance.read_examples(os.path.join(CONFORMANCE, name), name)
     md = os.path.join(out, "markdown")
     msg = os.path.join(out, "invoke_message")
     os.makedirs(md, exist_ok=True)
