@@ -3,7 +3,7 @@
 #include "common/json.h"
 #include "render/byte_scan.h"
 #include "render/events.h"
-#include "render/html_writer.h"
+#include "render/html_pieces.h"
 #include "render/markdown.h"
 #include "render/read_file.h"
 #include "render/toc.h"
@@ -122,49 +122,6 @@ void append_json_string(std::string_view text, std::string& out) {
     out.push_back('"');
 }
 
-// Writes the HTML as JSON string characters in pieces while the parse runs. A piece ends just
-// after an ASCII byte, so no UTF-8 sequence is split between two pieces; the last byte stays
-// behind because the writer looks at it to decide on line feeds.
-class JsonHtmlSink : public EventSink {
-  public:
-    explicit JsonHtmlSink(const JsonOutput& out) : writer_(html_), out_(out) {
-        html_.reserve(piece + piece / 4);
-        escaped_.reserve(piece + piece / 2);
-    }
-    void on_event(const Event& event) override {
-        writer_.on_event(event);
-        if (html_.size() >= piece) {
-            flush(false);
-        }
-    }
-    void finish() { flush(true); }
-
-  private:
-    static constexpr std::size_t piece = 1 << 16;
-
-    void flush(bool all) {
-        std::size_t cut = html_.size();
-        if (!all) {
-            cut = html_.size() - 1;
-            while (cut > 0 && static_cast<unsigned char>(html_[cut - 1]) >= 0x80) {
-                --cut;
-            }
-            if (cut == 0) {
-                return;  // one long run of non-ASCII text: wait for its end
-            }
-        }
-        escaped_.clear();
-        append_json_chars(std::string_view(html_).substr(0, cut), escaped_);
-        out_(escaped_);
-        html_.erase(0, cut);
-    }
-
-    std::string html_;
-    std::string escaped_;
-    HtmlWriter writer_;
-    const JsonOutput& out_;
-};
-
 }  // namespace
 
 void append_json_chars(std::string_view text, std::string& out) {
@@ -205,7 +162,13 @@ bool write_document_json(const std::string& file_path, std::string_view text,
             words = count_source_words(text);
         }
 
-        JsonHtmlSink html(out);
+        // The HTML goes out as JSON string characters, piece by piece, while the parse runs.
+        std::string escaped;
+        HtmlPieces html([&out, &escaped](std::string_view piece) {
+            escaped.clear();
+            append_json_chars(piece, escaped);
+            out(escaped);
+        });
         TocBuilder toc;
         FanOut both(html, toc);
         parse(text, Options::reader(), both);

@@ -12,7 +12,7 @@
 #include "render/document_json.h"
 #include "render/escape.h"
 #include "render/events.h"
-#include "render/html_writer.h"
+#include "render/html_pieces.h"
 #include "render/markdown.h"
 #include "render/read_file.h"
 #include "render/utf8.h"
@@ -96,26 +96,6 @@ std::optional<std::string> read_input(const std::string& path) {
     return std::move(*text);
 }
 
-// Writes the HTML to standard output as it is made, so a large document never sits in memory
-// twice. The last byte stays in the buffer: the writer looks at it to decide on line feeds.
-class StreamingHtml : public render::EventSink {
-  public:
-    StreamingHtml() : writer_(buffer_) { buffer_.reserve(flush_at + 4096); }
-    void on_event(const render::Event& event) override {
-        writer_.on_event(event);
-        if (buffer_.size() >= flush_at) {
-            std::fwrite(buffer_.data(), 1, buffer_.size() - 1, stdout);
-            buffer_.erase(0, buffer_.size() - 1);
-        }
-    }
-    void finish() { std::fwrite(buffer_.data(), 1, buffer_.size(), stdout); }
-
-  private:
-    static constexpr std::size_t flush_at = 1 << 16;
-    std::string buffer_;
-    render::HtmlWriter writer_;
-};
-
 // Scripts in the document's raw HTML must not run when the page is opened in a browser: the
 // policy allows the inline stylesheet and images only.
 constexpr std::string_view page_policy =
@@ -180,7 +160,9 @@ int main(int argc, char** argv) {
     if (args->output == Output::Page) {
         write_page(args->path, render::markdown_to_html(*text, options));
     } else {
-        StreamingHtml html;
+        // The HTML goes out as it is made, so a large document never sits in memory twice.
+        render::HtmlPieces html(
+            [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
         render::parse(*text, options, html);
         html.finish();
     }
