@@ -11,11 +11,9 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release
 
-# Each further layer is a script of its own; a layer that does not exist yet is skipped.
+# Each further layer is a script of its own.
 for layer in tests/conformance tests/sanitize tests/fuzz tests/ui tests/e2e tests/windows bench; do
-    if [ -x "$layer/run.sh" ]; then
-        echo "== $layer"
-        "$layer/run.sh"
-    fi
+    echo "== $layer"
+    "$layer/run.sh"
 done
 echo "== all test layers passed"
