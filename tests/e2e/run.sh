@@ -15,22 +15,10 @@ tools_dir=$(mktemp -d)
 cc -O2 -o "$tools_dir/wm_close" tests/e2e/wm_close.c -lX11
 export QUILLORY_WM_CLOSE="$tools_dir/wm_close"
 
-# Xvfb picks a free display number and reports it on the given descriptor.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$display_file" "$tools_dir"' EXIT
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.05
-done
-if [ ! -s "$display_file" ]; then
-    echo "e2e: Xvfb did not start" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$display_file")"
-# Software rendering: the virtual display has no GPU.
-export LIBGL_ALWAYS_SOFTWARE=1
+source tests/e2e/virtual_display.sh
+xvfb_pid=
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$tools_dir"' EXIT
+start_virtual_display
 
 # The browser operations and the bridge over the real web view.
 build/release/tests/unit/webview/quillory_webkitgtk_tests --gtest_brief=1
