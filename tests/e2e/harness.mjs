@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 export const reader = process.env.QUILLORY_BIN || path.join(root, 'build/release/app/quillory');
 export const shotsDir = process.env.QUILLORY_SHOTS || path.join(root, 'build/e2e-shots');
 
@@ -34,6 +34,7 @@ export function makeSandbox(name) {
     MESA_SHADER_CACHE_DISABLE: 'true',
   };
   const dataDir = path.join(data, 'tervo-quillory');
+  const logPath = path.join(dataDir, 'debug.log');
   const children = [];
   return {
     base,
@@ -41,7 +42,7 @@ export function makeSandbox(name) {
     home,
     env,
     dataDir,
-    logPath: path.join(dataDir, 'debug.log'),
+    logPath,
     write(rel, text) {
       const p = path.join(home, rel);
       fs.mkdirSync(path.dirname(p), { recursive: true });
@@ -50,7 +51,7 @@ export function makeSandbox(name) {
     },
     log() {
       try {
-        return fs.readFileSync(path.join(dataDir, 'debug.log'), 'utf8');
+        return fs.readFileSync(logPath, 'utf8');
       } catch {
         return '';
       }

@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+import { root } from './harness.mjs';
 
 test('install places the programs, desktop entry, MIME type and icons', () => {
   const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-install-'));
