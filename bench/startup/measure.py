@@ -59,8 +59,8 @@ def pss_kib(pids):
 
 
 def make_document(path, size=1 << 20):
-    parts, n = [], 0
-    while sum(len(p) for p in parts) < size:
+    parts, n, length = [], 0, 0
+    while length < size:
         n += 1
         sentence = (f'This paragraph has *emphasis*, **strong text**, `code`, and a '
                     f'[link](https://example.com/{n}). ')
@@ -68,6 +68,7 @@ def make_document(path, size=1 << 20):
                      f'- item one of {n}\n- item two with ~~strike~~\n\n'
                      f'| a | b |\n|---|---|\n| {n} | {n * 2} |\n\n'
                      '```\nfn main() { println!("hello"); }\n```\n\n')
+        length += len(parts[-1])
     with open(path, 'w') as f:
         f.write('# Benchmark document\n\n' + ''.join(parts))
 
