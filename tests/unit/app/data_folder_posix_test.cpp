@@ -1,5 +1,7 @@
 // The data folder's writers and readers against a real folder, through the host methods.
 
+#include "tests/unit/scratch_folder.h"
+
 #include "app/data_dir.h"
 #include "app/debug_log.h"
 #include "app/dispatcher.h"
@@ -32,19 +34,10 @@ struct NoDesktop : Desktop {
 class DataFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("quillory-data-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         // Two levels that do not exist yet: writers create them, readers must not.
         ::setenv("XDG_DATA_HOME", (root_ / "share" / "deep").c_str(), 1);
-        dir_ = root_ / "share" / "deep" / "tervo-quillory";
     }
-    void TearDown() override {
-        ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root_);
-    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
     Json call(const Json& args) {
         const auto result = dispatcher_.call(args);
@@ -60,7 +53,9 @@ class DataFolder : public ::testing::Test {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
 
-    fs::path root_, dir_;
+    ScratchFolder scratch_;
+    const fs::path& root_ = scratch_.path();
+    const fs::path dir_ = root_ / "share" / "deep" / "tervo-quillory";
     HostDispatcher dispatcher_{std::make_shared<NoDesktop>()};
 };
 

@@ -1,5 +1,7 @@
 #include "app/document_prefetch.h"
 
+#include "tests/unit/scratch_folder.h"
+
 #include "common/json.h"
 #include "render/document.h"
 #include "render/document_json.h"
@@ -16,21 +18,13 @@ namespace fs = std::filesystem;
 
 class DocumentPrefetchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillory-prefetch-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(DocumentPrefetchTest, answers_the_first_read_of_its_path_exactly_as_the_file_would) {

@@ -1,5 +1,7 @@
 #include "app/handoff.h"
 
+#include "tests/unit/scratch_folder.h"
+
 #include "common/path.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +28,14 @@ std::string script_for(const std::string& file) {
 
 class HandoffTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillory-handoff-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string touch(const std::string& name) {
         const fs::path p = dir_ / common::utf8_path(name);
         std::ofstream(p) << "# x\n";
         return common::path_utf8(p);
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(HandoffTest, accepts_only_texts_naming_an_existing_file) {

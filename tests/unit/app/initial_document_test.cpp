@@ -1,5 +1,7 @@
 #include "app/initial_document.h"
 
+#include "tests/unit/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,23 +20,17 @@ class InitialDocument : public ::testing::Test {
   protected:
     void SetUp() override {
         previous_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("quillory-initial-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         fs::current_path(dir_);
         for (const char* name : {"notes.MD", "real.md", "Long.MarkDown", "readme.txt"}) {
             std::ofstream(name) << "# x\n";
         }
         fs::create_directory("folder.md");
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::current_path(previous_); }
 
-    fs::path previous_, dir_;
+    ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
+    fs::path previous_;
 };
 
 TEST_F(InitialDocument, first_candidate_decides) {

@@ -1,5 +1,7 @@
 #include "shell/association_linux.h"
 
+#include "tests/unit/scratch_folder.h"
+
 #include "shell/association.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,19 +19,12 @@ namespace fs = std::filesystem;
 
 class AssociationTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("quillory-assoc-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        setenv("XDG_DATA_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { setenv("XDG_DATA_HOME", root_.c_str(), 1); }
 
     fs::path entry() const { return root_ / "applications" / "tervo-quillory.desktop"; }
 
-    fs::path root_;
+    ScratchFolder scratch_;
+    const fs::path& root_ = scratch_.path();
 };
 
 std::string read(const fs::path& p) {

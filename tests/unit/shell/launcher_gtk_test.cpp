@@ -1,3 +1,5 @@
+#include "tests/unit/scratch_folder.h"
+
 #include "shell/launcher.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 class LauncherTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("quillory-launch-" + std::to_string(getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "data" / "applications");
         fs::create_directories(root_ / "config");
         const fs::path script = root_ / "handler.sh";
@@ -43,7 +42,6 @@ class LauncherTest : public ::testing::Test {
         setenv("XDG_CONFIG_DIRS", (root_ / "config").c_str(), 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // What the handler received, one argument a line; "" when it did not run in time.
     std::string received(int tries = 200) {
@@ -57,7 +55,8 @@ class LauncherTest : public ::testing::Test {
         return text.str();
     }
 
-    fs::path root_;
+    ScratchFolder scratch_;
+    const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(LauncherTest, target_reaches_the_handler_as_one_argument_exactly) {
