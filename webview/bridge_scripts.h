@@ -30,6 +30,6 @@ std::string shim_script(std::string_view name);
 
 // Settles entry `id` of window._rpc with `json_text` (resolve for status 0, reject otherwise)
 // and then clears the entry.
-std::string answer_script(std::uint64_t id, int status, std::string_view json_text);
+std::string answer_script(std::uint64_t id, int status, std::string json_text);
 
 }  // namespace webview

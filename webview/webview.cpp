@@ -18,44 +18,7 @@ struct ScriptQueue {
 };
 }  // namespace detail
 
-std::string shim_script(std::string_view name) {
-    std::string script = "\n            (function() {\n                var name = '";
-    script += name;
-    script +=
-        "';\n"
-        "                var RPC = window._rpc = (window._rpc || {nextSeq: 1});\n"
-        "                window[name] = function() {\n"
-        "                    var seq = RPC.nextSeq++;\n"
-        "                    var promise = new Promise(function(resolve, reject) {\n"
-        "                        RPC[seq] = {\n"
-        "                            resolve: resolve,\n"
-        "                            reject: reject,\n"
-        "                        };\n"
-        "                    });\n"
-        "                    window.external.invoke({\n"
-        "                        id: seq,\n"
-        "                        method: name,\n"
-        "                        params: Array.prototype.slice.call(arguments),\n"
-        "                    });\n"
-        "                    return promise;\n"
-        "                }\n"
-        "            })()";
-    return script;
-}
-
 namespace {
-
-// Wraps the answer script around a text it takes over: a large answer that has room to spare
-// is shifted in place rather than copied into a second buffer of its size.
-std::string answer_script_around(std::uint64_t id, int status, std::string json_text) {
-    const std::string seq = std::to_string(id);
-    std::string head = "\n                window._rpc[" + seq + "].";
-    head += status == 0 ? "resolve" : "reject";
-    head += '(';
-    json_text.insert(0, head);
-    json_text += ");\n                window._rpc[" + seq + "] = undefined;";
-    return json_text;
-}
 
 void default_fatal(std::string_view step, const HostError& error) {
     std::string text(step);
@@ -86,10 +49,6 @@ void call_wake(const std::function<void()>& wake) {
 }
 
 }  // namespace
-
-std::string answer_script(std::uint64_t id, int status, std::string_view json_text) {
-    return answer_script_around(id, status, std::string(json_text));
-}
 
 void ScriptPoster::post(std::string_view script) const {
     const std::shared_ptr<detail::ScriptQueue> queue = queue_.lock();
@@ -122,7 +81,7 @@ common::Result<void, HostError> WebView::bind(const std::string& name, HostFunct
 
 void WebView::resolve(std::uint64_t id, int status, HostAnswer result) {
     dispatch([id, status, text = std::move(result).text()](WebView& view) mutable {
-        auto done = view.browser().eval(answer_script_around(id, status, std::move(text)));
+        auto done = view.browser().eval(answer_script(id, status, std::move(text)));
         if (!done) {
             view.fatal_("eval return script", done.error());
         }
