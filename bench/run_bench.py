@@ -56,20 +56,20 @@ def programs(build, corpus):
     md4c = os.path.join(build, "bench", "md4c_driver")
     render = os.path.join(build, "tools", "quillory-render")
     progs = [
-        # name, kind, argv, group
-        ("ours in process", run_inprocess, [engine, corpus], "commonmark"),
-        ("ours whole process", run_process, [render, "--commonmark", "--html", corpus], "commonmark"),
-        ("md4c in process", run_inprocess, [md4c, "--repeat", "1", corpus], "commonmark"),
-        ("md4c whole process", run_process, [md4c, corpus], "commonmark"),
-        ("cmark whole process", run_process, ["cmark", corpus], "commonmark"),
-        ("cmark-gfm whole process", run_process, ["cmark-gfm", corpus], "commonmark"),
-        ("readPath in process", run_inprocess, [engine, "--readpath", corpus], "reader"),
+        # name, kind, argv
+        ("ours in process", run_inprocess, [engine, corpus]),
+        ("ours whole process", run_process, [render, "--commonmark", "--html", corpus]),
+        ("md4c in process", run_inprocess, [md4c, "--repeat", "1", corpus]),
+        ("md4c whole process", run_process, [md4c, corpus]),
+        ("cmark whole process", run_process, ["cmark", corpus]),
+        ("cmark-gfm whole process", run_process, ["cmark-gfm", corpus]),
+        ("readPath in process", run_inprocess, [engine, "--readpath", corpus]),
         # What the reader program does for the page's call: the web message through the bridge
         # and the dispatcher, up to the answer script handed to the browser.
-        ("reader readPath in process", run_inprocess, [engine, "--reader", corpus], "reader"),
-        ("readPath whole process", run_process, [render, "--json", corpus], "reader"),
-        ("md4c github in process", run_inprocess, [md4c, "--github", "--repeat", "1", corpus], "reader"),
-        ("md4c github whole process", run_process, [md4c, "--github", corpus], "reader"),
+        ("reader readPath in process", run_inprocess, [engine, "--reader", corpus]),
+        ("readPath whole process", run_process, [render, "--json", corpus]),
+        ("md4c github in process", run_inprocess, [md4c, "--github", "--repeat", "1", corpus]),
+        ("md4c github whole process", run_process, [md4c, "--github", corpus]),
     ]
     missing = [p[2][0] for p in progs if not shutil.which(p[2][0])]
     if missing:
@@ -99,16 +99,16 @@ def main():
             best = {}
             peak = {}
             for _ in range(args.rounds):
-                for name, kind, argv, _group in progs:
+                for name, kind, argv in progs:
                     t, rss = kind(argv)
                     best[name] = min(best.get(name, 1e30), t)
                     peak[name] = max(peak.get(name, 0), rss)
-            for name, kind, argv, _group in progs:
+            for name, kind, argv in progs:
                 if kind is run_process:
                     peak[name] = peak_memory(argv)
             print("== %s corpus: %d bytes, best of %d round(s)" % (size_text, size, args.rounds))
             print("%-28s %10s %10s %12s %8s" % ("program", "ms", "MB/s", "peak MB", "peak/in"))
-            for name, _kind, _argv, _group in progs:
+            for name, _kind, _argv in progs:
                 t = best[name]
                 mem = ("%12.1f %8.2f" % (peak[name] / 1e6, peak[name] / size)) if peak[name] else ""
                 print("%-28s %10.2f %10.1f %s" % (name, t * 1e3, size / t / 1e6, mem))
