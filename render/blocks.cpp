@@ -22,7 +22,11 @@
 namespace render {
 namespace {
 
+using detail::ascii_lower;
 using detail::InlineParser;
+using detail::is_ascii_alnum;
+using detail::is_ascii_alpha;
+using detail::is_ascii_digit;
 using detail::is_space_or_tab;
 using detail::ReferenceMap;
 using detail::trim_spaces;
@@ -82,16 +86,6 @@ struct Block {
     std::string_view info;  // fenced code info string, footnote label
 };
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_ascii_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c);
-}
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 bool iequals_prefix(std::string_view s, std::string_view lower_prefix) {
     if (s.size() < lower_prefix.size()) {
         return false;
@@ -107,12 +101,11 @@ bool iequals_prefix(std::string_view s, std::string_view lower_prefix) {
 // A key of a heading-attributes block: an HTML attribute name in its plain ASCII form, so
 // braces written as prose ("# Sets {a, b}") stay part of the heading.
 bool is_attribute_key(std::string_view key) {
-    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (key.empty() || !(alpha(key[0]) || key[0] == '_' || key[0] == ':')) {
+    if (key.empty() || !(is_ascii_alpha(key[0]) || key[0] == '_' || key[0] == ':')) {
         return false;
     }
-    return std::all_of(key.begin(), key.end(), [&](char c) {
-        return alpha(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.';
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return is_ascii_alnum(c) || c == '-' || c == '_' || c == ':' || c == '.';
     });
 }
 
@@ -154,8 +147,7 @@ int html_block_start(std::string_view s, bool can_interrupt_paragraph) {
     if (rest.starts_with("?")) {
         return 3;
     }
-    if (rest.size() >= 2 && rest[0] == '!' &&
-        ((rest[1] >= 'a' && rest[1] <= 'z') || (rest[1] >= 'A' && rest[1] <= 'Z'))) {
+    if (rest.size() >= 2 && rest[0] == '!' && is_ascii_alpha(rest[1])) {
         return 4;
     }
     if (rest.starts_with("![CDATA[")) {
@@ -1162,8 +1154,8 @@ class Parser {
         char delimiter = c;
         if (c == '-' || c == '+' || c == '*') {
             marker_len = 1;
-        } else if (is_digit(c)) {
-            while (marker_len < rest.size() && is_digit(rest[marker_len]) &&
+        } else if (is_ascii_digit(c)) {
+            while (marker_len < rest.size() && is_ascii_digit(rest[marker_len]) &&
                    marker_len < max_ordered_digits + 1) {
                 number = number * 10 + static_cast<std::uint32_t>(rest[marker_len] - '0');
                 ++marker_len;

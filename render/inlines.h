@@ -34,6 +34,19 @@ void append_unescaped(std::string_view text, std::string& out);
 
 bool is_ascii_punctuation(char c);
 
+inline bool is_ascii_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool is_ascii_alnum(char c) {
+    return is_ascii_alpha(c) || is_ascii_digit(c);
+}
+inline char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
 inline bool is_space_or_tab(char c) {
     return c == ' ' || c == '\t';
 }
