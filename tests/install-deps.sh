@@ -29,8 +29,10 @@ if ! command -v npm >/dev/null; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm
 fi
 
-# npm ci is skipped when node_modules already matches the lock file.
-if [ ! -f node_modules/.package-lock.json ] || ! cmp -s <(sed -n '/"packages"/,$p' package-lock.json | tail -n +3) \
-    <(sed -n '/"packages"/,$p' node_modules/.package-lock.json | tail -n +2); then
+# npm ci is skipped when node_modules already matches the lock file: npm's record of what it
+# installed lists the same packages, only without the lock file's entry for this project.
+installed_packages() { sed -n '/^    "node_modules\//,$p' "$1"; }
+if [ ! -f node_modules/.package-lock.json ] || ! cmp -s <(installed_packages package-lock.json) \
+    <(installed_packages node_modules/.package-lock.json); then
     npm ci --no-audit --no-fund
 fi
