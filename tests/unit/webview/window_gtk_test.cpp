@@ -1,5 +1,7 @@
 // The GTK window and WebKitGTK browser for real: needs a display (tests/e2e/run.sh gives one).
 
+#include "tests/unit/scratch_folder.h"
+
 #include "webview/webview.h"
 #include "webview/window.h"
 
@@ -12,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,15 +26,11 @@ class WebKitHost : public ::testing::Test {
         if (std::getenv("DISPLAY") == nullptr || std::getenv("DISPLAY")[0] == '\0') {
             GTEST_SKIP() << "no display";
         }
-        data_ = fs::temp_directory_path() / ("quillory-webkit-" + std::to_string(getpid()));
         auto created = webview::create_window({data_, false});
         ASSERT_TRUE(created) << created.error().compact();
         window_ = std::move(created.value());
     }
-    void TearDown() override {
-        window_.reset();
-        fs::remove_all(data_);
-    }
+    void TearDown() override { window_.reset(); }
 
     // Runs the loop as the host does (drain, then wait) until `done` or ten seconds.
     bool pump_until(const std::function<bool()>& done) {
@@ -50,7 +47,8 @@ class WebKitHost : public ::testing::Test {
 
     webview::Browser& browser() { return window_->web_view().browser(); }
 
-    fs::path data_;
+    ScratchFolder scratch_;
+    const fs::path& data_ = scratch_.path();
     std::unique_ptr<webview::Window> window_;
 };
 
