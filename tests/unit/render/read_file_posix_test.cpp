@@ -1,9 +1,10 @@
+#include "tests/unit/scratch_folder.h"
+
 #include "render/read_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -12,9 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReadFile, SpecialFilesAreRefusedWithoutBlocking) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("quillory-read-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
     const std::string fifo = (dir / "pipe.md").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A pipe without a writer would block a plain open; a device would never end.
@@ -24,7 +24,6 @@ TEST(ReadFile, SpecialFilesAreRefusedWithoutBlocking) {
         ASSERT_FALSE(text.has_value());
         EXPECT_EQ(text.error(), render::ReadError::NotAFile);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // quillory-headless run as the page tests run it: messages on standard input, browser
 // operations read back from standard output.
 
+#include "tests/unit/scratch_folder.h"
+
 #include "common/json.h"
 #include "render/document.h"
 #include "webview/bridge_scripts.h"
@@ -29,15 +31,6 @@ struct Outcome {
 
 class Headless : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillory-headless-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     Outcome run(const std::string& input, const std::string& args = "", bool json_lines = true) {
         std::ofstream(dir_ / "in", std::ios::binary) << input;
         const std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" +
@@ -66,7 +59,8 @@ class Headless : public ::testing::Test {
         return out;
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 std::string call(int id, const Json& params) {
