@@ -7,7 +7,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "render/document_json.h"
-#include "webview/webview.h"
+#include "webview/host_answer.h"
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "render/document.h"
 #include "webview/bridge_scripts.h"
+#include "webview/webview.h"
 
 #include <gtest/gtest.h>
 
