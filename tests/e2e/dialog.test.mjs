@@ -4,9 +4,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 
-import { makeSandbox, sleep, startDriven, waitFor, waitForLog, withTimeout } from './harness.mjs';
+import { escapeRegExp, makeSandbox, sleep, startDriven, waitFor, waitForLog, withTimeout } from './harness.mjs';
 
-const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const dialogTitle = '^Open Markdown file$';
 
 // Keys and pointer go through the X server as a person's would.
@@ -68,7 +67,7 @@ test('the open dialog: cancelling opens nothing, a chosen file opens', async () 
     });
     assert.equal(await waitFor('the chosen document', shown), 'Chosen');
     const title = await session.execute('return document.title');
-    assert.ok(xdotool('search', '--pid', String(driven.run.child.pid), '--name', `^${escape(title)}$`),
+    assert.ok(xdotool('search', '--pid', String(driven.run.child.pid), '--name', `^${escapeRegExp(title)}$`),
       `the window caption follows the page: ${title}`);
     await driven.session.closeWindow().catch(() => {});
     assert.equal(await withTimeout(driven.run.exited, 10000, 'exit after close'), 0);

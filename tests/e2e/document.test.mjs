@@ -6,6 +6,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
+  escapeRegExp,
   makeSandbox,
   pictureStats,
   shotsDir,
@@ -17,8 +18,6 @@ import {
   waitForLog,
   withTimeout,
 } from './harness.mjs';
-
-const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 async function closeDriven(driven) {
   await driven.session.closeWindow().catch(() => {});
@@ -116,7 +115,7 @@ test('both themes show the document, and only relative Markdown links open in th
     assert.ok(stats.dark.brightness + 40 < stats.light.brightness, 'the dark theme is darker');
 
     const before = box.log();
-    const opened = (rel) => new RegExp(escape(`[js] openPath start ${path.join(box.home, rel)}\n`));
+    const opened = (rel) => new RegExp(escapeRegExp(`[js] openPath start ${path.join(box.home, rel)}\n`));
     // Links that must do nothing; a link the page's sanitizer already dropped does nothing too.
     for (const href of ['notes.txt', 'file:///etc/hostname', 'gone.md']) {
       const present = await session.execute(`return !!document.querySelector('#content a[href="${href}"]')`);

@@ -14,6 +14,9 @@ export const shotsDir = process.env.QUILLORY_SHOTS || path.join(root, 'build/e2e
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// `text` as a regular expression that matches exactly it.
+export const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
 // A HOME, data folder and runtime folder of its own: each run has its own single instance.
 export function makeSandbox(name) {
   const base = fs.mkdtempSync(path.join(os.tmpdir(), `quillory-e2e-${name}-`));

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { makeSandbox, start, startDriven, stop, waitForLog, withTimeout } from './harness.mjs';
+import { escapeRegExp, makeSandbox, start, startDriven, stop, waitForLog, withTimeout } from './harness.mjs';
 
 const bootLine = /\[js\] boot start INITIAL=(.*)\n/;
 
@@ -52,7 +52,7 @@ test('a second start hands its document over and ends at once', async () => {
     const second = start(box, ["it's é.md"], { cwd: path.dirname(doc) });
     assert.equal(await withTimeout(second.exited, 5000, 'second start'), 0);
     const log = await waitForLog(box, /openPath start /);
-    assert.match(log, new RegExp(`\\[js\\] openPath start ${doc.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}\n`));
+    assert.match(log, new RegExp(`\\[js\\] openPath start ${escapeRegExp(doc)}\n`));
 
     const third = start(box, []);
     assert.equal(await withTimeout(third.exited, 5000, 'start without a document'), 0);
