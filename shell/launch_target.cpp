@@ -1,6 +1,6 @@
 #include "shell/launch_target.h"
 
-#include "render/utf8.h"
+#include "common/utf8.h"
 
 #include <array>
 
@@ -41,7 +41,7 @@ std::string_view trim_white_space(std::string_view text) {
     while (i < text.size()) {
         const std::size_t start = i;
         // A decoding failure gives U+FFFD, which is not white space: invalid bytes are kept.
-        const char32_t c = render::utf8::decode(text, i);
+        const char32_t c = common::decode_utf8(text, i);
         if (!is_white_space(c)) {
             if (begin == text.size()) {
                 begin = start;
