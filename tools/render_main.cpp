@@ -7,7 +7,7 @@
 // --html: the HTML fragment exactly. --page: a standalone HTML document of the fragment, styled
 //   with the reader's stylesheet. --commonmark turns every extension off (--html and --page).
 
-#include "tools/binary_streams.h"
+#include "tools/console.h"
 
 #include "render/document_json.h"
 #include "render/escape.h"
@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,10 +34,10 @@ struct Arguments {
     std::string path;
 };
 
-std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& error) {
+std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv, std::string& error) {
     Arguments args;
     bool have_path = false;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 1; i < argv.size(); ++i) {
         std::string_view a = argv[i];
         if (a == "--json") {
             args.output = Output::Json;
@@ -127,7 +128,7 @@ void write_page(const std::string& path, const std::string& html) {
 int main(int argc, char** argv) {
     tools::use_binary_standard_streams();
     std::string error;
-    std::optional<Arguments> args = parse_arguments(argc, argv, error);
+    std::optional<Arguments> args = parse_arguments(tools::program_arguments(argc, argv), error);
     if (!args) {
         std::fprintf(stderr, "quillory-render: %s\n", error.c_str());
         return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quillory-render.exe under Wine: its standard input and output carry bytes exactly, as on
-# Linux (no carriage returns added, no stop at a Ctrl-Z byte). Expects WINEPREFIX prepared.
+# Linux (no carriage returns added, no stop at a Ctrl-Z byte), and any file name arrives.
+# Expects WINEPREFIX prepared.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/tests/windows/lib.sh"
@@ -17,6 +18,11 @@ for source in stdin file; do
     check "the HTML from $source, byte for byte" "$(od -An -c "$work/expected.html")" \
         "$(od -An -c "$work/from-$source.html")"
 done
+# A name the local code page cannot spell still reaches the file.
+cp "$work/in.md" "$work/ghi chú tiếng Việt.md"
+wine "$render" --html "$(winpath "$work/ghi chú tiếng Việt.md")" > "$work/from-named.html"
+check "a file with a Vietnamese name is read" "$(od -An -c "$work/expected.html")" \
+    "$(od -An -c "$work/from-named.html")"
 wine "$render" --json - < "$work/in.md" > "$work/record.json"
 check "the record ends in a bare line feed" '} \n' "$(tail -c 2 "$work/record.json" | od -An -c | tr -s ' ' | sed 's/^ //')"
 
