@@ -1,5 +1,6 @@
 #include "app/dispatcher.h"
 
+#include "tests/unit/scratch_folder.h"
 #include "tests/unit/webview/recording_browser.h"
 
 #include "render/document.h"
@@ -152,10 +153,8 @@ TEST(Dispatcher, bound_function_rejects_with_the_callback_error) {
 TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
     namespace fs = std::filesystem;
     const fs::path previous = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / "quillory-dispatcher-read";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    const ScratchFolder scratch;
+    fs::current_path(scratch.path());
     const HostDispatcher dispatcher(std::make_shared<RecordingDesktop>());
     const auto missing = dispatcher.call({"readPath", "missing.md"});
     // No argument reads the file named null in the current folder.
@@ -163,7 +162,6 @@ TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
     std::ofstream("null") << "# Title\n\nTwo words\n";
     const auto no_argument = dispatcher.call({"readPath"});
     fs::current_path(previous);
-    fs::remove_all(dir);
 
     const std::string failure = R"({"error":"cannot read file"})";
     ASSERT_TRUE(missing.has_value() && no_argument_missing.has_value() && no_argument.has_value());
@@ -176,9 +174,8 @@ TEST(Dispatcher, read_path_reads_the_argument_text_as_a_path) {
 
 TEST(Dispatcher, bound_read_path_answers_with_the_dumped_record) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "quillory-dispatcher-bridge";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
     const auto write = [&](const std::string& name, const std::string& bytes) {
         const std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
@@ -228,7 +225,6 @@ TEST(Dispatcher, bound_read_path_answers_with_the_dumped_record) {
         EXPECT_EQ(record->ops,
                   std::vector<std::string>{"eval:" + webview::answer_script(id, 0, dumped)});
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,20 +1,21 @@
 #include "app/document_link.h"
 
+#include "tests/unit/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(DocumentLink, opens_only_existing_markdown_files_relative_to_the_document) {
-    const fs::path root = fs::temp_directory_path() / ("quillory-link-" + std::to_string(getpid()));
-    fs::remove_all(root);
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.path();
     fs::create_directories(root / "docs" / "sub");
     fs::create_directories(root / "docs" / "folder.md");
     for (const char* name : {"docs/a.md", "docs/sub/b.MARKDOWN", "top.md", "docs/c.txt"}) {
@@ -47,7 +48,6 @@ TEST(DocumentLink, opens_only_existing_markdown_files_relative_to_the_document) 
     EXPECT_EQ(app::resolve_document_link("docs/a.md", "sub/b.MARKDOWN"),
               (root / "docs" / "sub" / "b.MARKDOWN").string());
     fs::current_path(before);
-    fs::remove_all(root);
 }
 
 }  // namespace
