@@ -127,8 +127,11 @@ TEST(SingleInstance, a_peer_of_another_user_is_not_listened_to) {
         if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             _exit(3);
         }
+        // The server may already have hung up on this peer, so the write can fail; it must not
+        // end the child with SIGPIPE, and reaching the socket is what counts.
         const std::string path = doc.string();
-        _exit(write(fd, path.data(), path.size()) == static_cast<ssize_t>(path.size()) ? 0 : 4);
+        (void)send(fd, path.data(), path.size(), MSG_NOSIGNAL);
+        _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
