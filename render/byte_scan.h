@@ -1,7 +1,11 @@
 #pragma once
-// Looking at eight bytes of text at once, for the scans that copy long plain runs unchanged.
+// Looking at eight or sixteen bytes of text at once, for the scans that copy long plain runs
+// unchanged.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace render::detail {
 
@@ -11,6 +15,43 @@ constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     const std::uint64_t x = w ^ (ones * c);
     return (x - ones) & ~x & (ones * 0x80);
+}
+
+// Sixteen bytes in one register (SSE2 on x86-64, NEON on ARM), through the compiler's vector
+// types so no target's intrinsics are named.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// 0xFF in each byte of v that equals c, 0 elsewhere.
+inline Bytes16 equal16(Bytes16 v, unsigned char c) {
+    return reinterpret_cast<Bytes16>(v == c);
+}
+
+// The index of the first flagged byte of a mask from equal16 at or after from (below 16), or
+// 16 when there is none.
+inline std::size_t first_flagged16(Bytes16 mask, std::size_t from = 0) {
+    std::uint64_t lo;
+    std::uint64_t hi;
+    std::memcpy(&lo, &mask, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&mask) + 8, 8);
+    if (from >= 8) {
+        lo = 0;
+        hi &= ~std::uint64_t{0} << (8 * (from - 8));
+    } else {
+        lo &= ~std::uint64_t{0} << (8 * from);
+    }
+    if (lo != 0) {
+        return static_cast<std::size_t>(std::countr_zero(lo)) / 8;
+    }
+    if (hi != 0) {
+        return 8 + static_cast<std::size_t>(std::countr_zero(hi)) / 8;
+    }
+    return 16;
 }
 
 }  // namespace render::detail

@@ -28,58 +28,106 @@ constexpr std::array<bool, 256> make_url_safe() {
 }
 constexpr std::array<bool, 256> url_safe = make_url_safe();
 
+using detail::equal16;
+using detail::first_flagged16;
 using detail::has_byte;
+using detail::load16;
 
-void escape_with(std::string_view text, std::string& out, bool attribute) {
+template <bool attribute>
+constexpr std::array<bool, 256> make_specials() {
+    std::array<bool, 256> t{};
+    t['&'] = t['<'] = t['>'] = true;
+    t['"'] = t['\''] = attribute;
+    return t;
+}
+template <bool attribute>
+constexpr std::array<bool, 256> specials = make_specials<attribute>();
+
+template <bool attribute>
+detail::Bytes16 special_mask(detail::Bytes16 v) {
+    detail::Bytes16 m = equal16(v, '&') | equal16(v, '<') | equal16(v, '>');
+    if constexpr (attribute) {
+        m |= equal16(v, '"') | equal16(v, '\'');
+    }
+    return m;
+}
+
+template <bool attribute>
+std::uint64_t special_bits(std::uint64_t w) {
+    std::uint64_t hit = has_byte(w, '&') | has_byte(w, '<') | has_byte(w, '>');
+    if constexpr (attribute) {
+        hit |= has_byte(w, '"') | has_byte(w, '\'');
+    }
+    return hit;
+}
+
+// The first byte at or after i that needs a reference, or n. Sixteen bytes a step; a text of
+// sixteen or more ends with its last sixteen, the bytes already seen masked off. Most texts
+// are shorter and need nothing: two overlapping words tell at once, and only a text with a
+// special in it is looked at byte by byte.
+template <bool attribute>
+inline std::size_t find_special(const char* data, std::size_t i, std::size_t n) {
+    if (n >= 16) {
+        for (; i + 16 <= n; i += 16) {
+            const std::size_t k = first_flagged16(special_mask<attribute>(load16(data + i)));
+            if (k < 16) {
+                return i + k;
+            }
+        }
+        if (i == n) {
+            return n;
+        }
+        const std::size_t base = n - 16;
+        return base + first_flagged16(special_mask<attribute>(load16(data + base)), i - base);
+    }
+    const std::size_t left = n - i;
+    std::uint64_t w = 0;
+    if (left >= 8) {
+        std::uint64_t last;
+        std::memcpy(&w, data + i, 8);
+        std::memcpy(&last, data + n - 8, 8);
+        w = special_bits<attribute>(w) | special_bits<attribute>(last);
+    } else if (left >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, data + i, 4);
+        std::memcpy(&last, data + n - 4, 4);
+        w = special_bits<attribute>(first | (std::uint64_t{last} << 32));
+    } else {
+        w = 1;  // too short for a word: look at each byte
+    }
+    if (w == 0) {
+        return n;
+    }
+    while (i < n && !specials<attribute>[static_cast<unsigned char>(data[i])]) {
+        ++i;
+    }
+    return i;
+}
+
+// Escapes text from its first special, at i < n.
+template <bool attribute>
+void escape_from(std::string_view text, std::size_t i, std::string& out) {
     const std::size_t n = text.size();
     const char* const data = text.data();
     std::size_t run = 0;  // start of the bytes not yet copied
-    std::size_t i = 0;
-    while (i < n) {
-        // Eight bytes per step: most text needs no escaping at all. The last few bytes of a
-        // text of eight or more are read as the final eight, shifted so the ones already seen
-        // drop out; zero bytes never match.
-        std::uint64_t w = 0;
-        std::size_t step = 8;
-        if (n - i >= 8) {
-            std::memcpy(&w, data + i, 8);
-        } else if (n >= 8) {
-            step = n - i;
-            std::memcpy(&w, data + n - 8, 8);
-            w >>= 8 * (8 - step);
-        } else {
-            step = n - i;
-            for (std::size_t k = 0; k < step; ++k) {
-                w |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i + k])) << (8 * k);
-            }
-        }
-        std::uint64_t hit = has_byte(w, '&') | has_byte(w, '<') | has_byte(w, '>');
-        if (attribute) {
-            hit |= has_byte(w, '"') | has_byte(w, '\'');
-        }
-        if (hit == 0) {
-            i += step;
-            continue;
-        }
-        // The lowest flagged byte is always a true match (a false flag needs a true one below
-        // it), so everything before it is plain.
-        i += static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+    for (; i < n; i = find_special<attribute>(data, i, n)) {
         out.append(data + run, i - run);
         switch (data[i]) {
             case '&':
-                out.append("&amp;");
+                out.append("&amp;", 5);
                 break;
             case '<':
-                out.append("&lt;");
+                out.append("&lt;", 4);
                 break;
             case '>':
-                out.append("&gt;");
+                out.append("&gt;", 4);
                 break;
             case '"':
-                out.append("&quot;");
+                out.append("&quot;", 6);
                 break;
             default:
-                out.append("&#39;");
+                out.append("&#39;", 5);
                 break;
         }
         run = ++i;
@@ -87,14 +135,24 @@ void escape_with(std::string_view text, std::string& out, bool attribute) {
     out.append(data + run, n - run);
 }
 
+template <bool attribute>
+void escape_with(std::string_view text, std::string& out) {
+    const std::size_t i = find_special<attribute>(text.data(), 0, text.size());
+    if (i == text.size()) {
+        out.append(text);  // the usual case: nothing to replace
+    } else {
+        escape_from<attribute>(text, i, out);
+    }
+}
+
 }  // namespace
 
 void escape_text(std::string_view text, std::string& out) {
-    escape_with(text, out, false);
+    escape_with<false>(text, out);
 }
 
 void escape_attribute(std::string_view text, std::string& out) {
-    escape_with(text, out, true);
+    escape_with<true>(text, out);
 }
 
 void escape_url(std::string_view url, std::string& out) {

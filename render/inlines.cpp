@@ -76,6 +76,30 @@ bool is_unicode_punctuation(char32_t c) {
     return unicode::is_punctuation(c);
 }
 
+// What flanking rules see of a delimiter run's neighbour.
+enum class CharClass : std::uint8_t { Other, Space, Punctuation };
+
+CharClass classify(char32_t c) {
+    if (is_unicode_whitespace(c)) {
+        return CharClass::Space;
+    }
+    return is_unicode_punctuation(c) ? CharClass::Punctuation : CharClass::Other;
+}
+
+constexpr std::array<CharClass, 128> make_ascii_classes() {
+    std::array<CharClass, 128> t{};
+    for (char32_t c = 0; c < 128; ++c) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            t[c] = CharClass::Space;
+        } else if ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+                   (c >= '{' && c <= '~')) {
+            t[c] = CharClass::Punctuation;
+        }
+    }
+    return t;
+}
+constexpr std::array<CharClass, 128> ascii_class = make_ascii_classes();
+
 // Parses an entity reference at s[i] == '&'. On success appends its text and returns the length.
 std::size_t parse_entity(std::string_view s, std::size_t i, std::string* out,
                          std::string_view* named) {
@@ -958,16 +982,26 @@ struct InlineParser::Impl {
             end = pos + 1;
             len = 1;
         }
-        char32_t before = pos == 0 ? U'\n' : decode_before(s, pos);
-        char32_t after = U'\n';
-        if (end < n) {
-            std::size_t j = end;
-            after = common::decode_utf8(s, j);
+        // Most neighbours are ASCII: their class comes from a table, without decoding.
+        CharClass before = CharClass::Space;
+        if (pos > 0) {
+            const auto b = static_cast<unsigned char>(s[pos - 1]);
+            before = b < 0x80 ? ascii_class[b] : classify(decode_before(s, pos));
         }
-        bool after_space = is_unicode_whitespace(after);
-        bool after_punct = is_unicode_punctuation(after);
-        bool before_space = is_unicode_whitespace(before);
-        bool before_punct = is_unicode_punctuation(before);
+        CharClass after = CharClass::Space;
+        if (end < n) {
+            const auto a = static_cast<unsigned char>(s[end]);
+            if (a < 0x80) {
+                after = ascii_class[a];
+            } else {
+                std::size_t j = end;
+                after = classify(common::decode_utf8(s, j));
+            }
+        }
+        const bool after_space = after == CharClass::Space;
+        const bool after_punct = after == CharClass::Punctuation;
+        const bool before_space = before == CharClass::Space;
+        const bool before_punct = before == CharClass::Punctuation;
         bool left = !after_space && (!after_punct || before_space || before_punct);
         bool right = !before_space && (!before_punct || after_space || after_punct);
         bool can_open;
@@ -1029,19 +1063,22 @@ struct InlineParser::Impl {
     }
 
     void process_emphasis(std::int32_t bottom) {
-        // openers_bottom[kind][closer can open][original length mod 3]
-        std::array<std::array<std::array<std::int32_t, 3>, 2>, 6> floors;
-        for (auto& a : floors) {
-            for (auto& b : a) {
-                b.fill(bottom);
-            }
-        }
         std::int32_t closer = bottom >= 0 ? delims[static_cast<std::size_t>(bottom)].next : -1;
         if (bottom < 0) {
             // the first delimiter in the list
             closer = last_delim;
             while (closer >= 0 && delims[static_cast<std::size_t>(closer)].prev >= 0) {
                 closer = delims[static_cast<std::size_t>(closer)].prev;
+            }
+        }
+        if (closer < 0) {
+            return;  // nothing above the floor: most leaves and links have no emphasis
+        }
+        // openers_bottom[kind][closer can open][original length mod 3]
+        std::array<std::array<std::array<std::int32_t, 3>, 2>, 6> floors;
+        for (auto& a : floors) {
+            for (auto& b : a) {
+                b.fill(bottom);
             }
         }
         while (closer >= 0) {
@@ -1871,6 +1908,31 @@ struct InlineParser::Impl {
         return pass(pos + 1);
     }
 
+    // The first byte at or after pos that has a handler, or the end. Unrolled: plain text is
+    // most of every leaf.
+    std::size_t skip_plain(std::size_t pos) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        const std::size_t n = s.size();
+        for (; pos + 4 <= n; pos += 4) {
+            if (special[p[pos]]) {
+                return pos;
+            }
+            if (special[p[pos + 1]]) {
+                return pos + 1;
+            }
+            if (special[p[pos + 2]]) {
+                return pos + 2;
+            }
+            if (special[p[pos + 3]]) {
+                return pos + 3;
+            }
+        }
+        while (pos < n && !special[p[pos]]) {
+            ++pos;
+        }
+        return pos;
+    }
+
     std::size_t after_leading_spaces(std::size_t pos) const {
         while (pos < s.size() && is_space_or_tab(s[pos])) {
             ++pos;
@@ -1909,11 +1971,7 @@ struct InlineParser::Impl {
         // construct becomes a node of its own, placed before them, here and only here.
         const std::size_t n = s.size();
         std::size_t pos = 0;
-        while (pos < n) {
-            if (!special[static_cast<unsigned char>(s[pos])]) {
-                ++pos;
-                continue;
-            }
+        while ((pos = skip_plain(pos)) < n) {
             const Handler handler = handlers[static_cast<unsigned char>(s[pos])];
             const std::int32_t last = tail;
             const Step step = (this->*handler)(pos);

@@ -64,8 +64,8 @@ TEST(Escape, EverySpecialAtEveryOffset) {
     for (const Rule& rule : rules) {
         for (char special : std::string_view("&<>\"'")) {
             const bool escaped = rule.specials.find(special) != std::string_view::npos;
-            for (std::size_t before = 0; before < 18; ++before) {
-                for (std::size_t after : {0, 1, 7, 9}) {
+            for (std::size_t before = 0; before < 40; ++before) {
+                for (std::size_t after : {0, 1, 7, 9, 15, 17}) {
                     const std::string pad_before(before, before % 2 ? '$' : '=');
                     const std::string pad_after(after, '?');
                     const std::string in = pad_before + special + "%" + special + pad_after;
