@@ -656,6 +656,12 @@ struct InlineParser::Impl {
     std::size_t reference_budget = 0;       // bytes of reference expansions still allowed
     int raw_code_depth = 0;                 // inside raw <code>, <kbd>, <samp>, <tt>, <pre>
     bool no_display_math_close = false;
+    // The leaf's bare addresses, found the first time smart punctuation asks, so the dashes,
+    // dots and quotes inside one stay as written and the address is linked whole; the scan
+    // asks at growing positions, so one cursor walks them.
+    bool addresses_found = false;
+    std::vector<std::pair<std::size_t, std::size_t>> addresses;
+    std::size_t address_at = 0;
 
     // What a construct's handler did at a position.
     struct Step {
@@ -1675,11 +1681,15 @@ struct InlineParser::Impl {
         bool started_ = false;
     };
 
+    // Most leaves hold no address: one quick look over the whole leaf spares the walk.
+    bool may_hold_address() const {
+        return s.find('@') != std::string_view::npos || s.find("://") != std::string_view::npos ||
+               s.find("www.") != std::string_view::npos;
+    }
+
     // Bare addresses outside links become links, as GitHub readers expect.
     void link_bare_addresses() {
-        // Most leaves hold no address: one quick look over the whole leaf spares the walk.
-        if (s.find('@') == std::string_view::npos && s.find("://") == std::string_view::npos &&
-            s.find("www.") == std::string_view::npos) {
+        if (!may_hold_address()) {
             return;
         }
         static constexpr std::array<std::string_view, 6> raw_elements = {"a",    "code", "kbd",
@@ -1806,9 +1816,33 @@ struct InlineParser::Impl {
 
     Step on_delimiter_run(std::size_t pos) { return took(pos, push_delimiter_run(pos, s[pos])); }
 
+    // Whether smart punctuation leaves the byte at pos alone: raw code and bare addresses keep
+    // what is written.
+    bool keeps_punctuation(std::size_t pos) {
+        if (raw_code_depth > 0) {
+            return true;
+        }
+        if (!options.autolinks) {
+            return false;
+        }
+        if (!addresses_found) {
+            addresses_found = true;
+            addresses.clear();
+            address_at = 0;
+            if (may_hold_address()) {
+                find_bare_links(s, '\n', [this](const BareLink& link) {
+                    addresses.emplace_back(link.begin, link.end);
+                });
+            }
+        }
+        while (address_at < addresses.size() && addresses[address_at].second <= pos) {
+            ++address_at;
+        }
+        return address_at < addresses.size() && addresses[address_at].first <= pos;
+    }
+
     Step on_quote(std::size_t pos) {
-        // Raw code keeps its straight quotes.
-        return raw_code_depth > 0 ? pass(pos + 1) : on_delimiter_run(pos);
+        return keeps_punctuation(pos) ? pass(pos + 1) : on_delimiter_run(pos);
     }
 
     Step on_open_bracket(std::size_t pos) {
@@ -1893,7 +1927,7 @@ struct InlineParser::Impl {
     }
 
     Step on_hyphen(std::size_t pos) {
-        if (raw_code_depth > 0) {
+        if (keeps_punctuation(pos)) {
             return pass(pos + 1);
         }
         const std::size_t e = smart_dashes(pos);
@@ -1901,7 +1935,7 @@ struct InlineParser::Impl {
     }
 
     Step on_dot(std::size_t pos) {
-        if (raw_code_depth == 0 && s.substr(pos, 3) == "...") {
+        if (s.substr(pos, 3) == "..." && !keeps_punctuation(pos)) {
             add_text(ellipsis);
             return took(pos, pos + 3);
         }
@@ -1962,6 +1996,7 @@ struct InlineParser::Impl {
         no_comment_close = no_pi_close = no_cdata_close = no_declaration_close = false;
         no_inline_math_before = 0;
         raw_code_depth = 0;
+        addresses_found = false;
         // The list always starts with this empty text, so plain text can be put before the
         // first node a construct adds without the head of the list moving.
         append(Node{});
