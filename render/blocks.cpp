@@ -288,6 +288,7 @@ class Parser {
         constexpr std::size_t least_reference_budget = 100 * 1024;
         inlines_.set_reference_budget(std::max(source.size(), least_reference_budget));
         source = strip_metadata(source);
+        source_ = source;
         // One line adds at most one leaf line and, outside nesting on one line, about one block:
         // sizing both by the line count avoids regrowing them (pages never touched cost nothing).
         std::size_t line_count = 1;
@@ -334,6 +335,7 @@ class Parser {
     std::vector<Line> lines_;
     std::vector<Alignment> aligns_;
     std::int32_t tip_ = 0;
+    std::string_view source_;
     // Current line state.
     std::string_view line_;
     std::uint32_t line_number_ = 0;
@@ -1452,15 +1454,34 @@ class Parser {
             return;
         }
         sink_.on_event(start);
+        // Pieces that follow each other in the source go out as one text: most code blocks
+        // are a single event, not three a line.
+        std::string_view run;
+        const auto put = [&](std::string_view piece) {
+            if (!run.empty() && run.data() + run.size() == piece.data()) {
+                run = std::string_view(run.data(), run.size() + piece.size());
+                return;
+            }
+            if (!run.empty()) {
+                emit_text(EventKind::Text, run);
+            }
+            run = piece;
+        };
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
             const Line& l = lines_[k];
             if (l.pad) {
-                emit_text(EventKind::Text, spaces.substr(0, l.pad));
+                put(spaces.substr(0, l.pad));
             }
             if (!l.text.empty()) {
-                emit_text(EventKind::Text, l.text);
+                put(l.text);
             }
-            emit_text(EventKind::Text, "\n");
+            // The line's own line end, when it is a lone "\n" of the source.
+            const std::size_t at =
+                static_cast<std::size_t>(l.text.data() - source_.data()) + l.text.size();
+            put(at < source_.size() && source_[at] == '\n' ? source_.substr(at, 1) : "\n");
+        }
+        if (!run.empty()) {
+            emit_text(EventKind::Text, run);
         }
         Event end = start;
         end.kind = EventKind::End;

@@ -156,6 +156,22 @@ std::size_t parse_entity(std::string_view s, std::size_t i, std::string* out,
     return p + 1 - i;
 }
 
+// How a byte of a link destination (not in angle brackets) is read.
+enum DestinationByte : std::uint8_t { Plain, Ends, Escape, Opens, Closes };
+
+constexpr std::array<DestinationByte, 256> make_destination_bytes() {
+    std::array<DestinationByte, 256> t{};
+    for (int c = 0; c <= 0x20; ++c) {
+        t[static_cast<std::size_t>(c)] = Ends;
+    }
+    t[0x7F] = Ends;
+    t['\\'] = Escape;
+    t['('] = Opens;
+    t[')'] = Closes;
+    return t;
+}
+constexpr std::array<DestinationByte, 256> destination_byte = make_destination_bytes();
+
 // Link destination at s[p]. Sets end and the raw text (without angle brackets).
 bool scan_destination(std::string_view s, std::size_t p, std::size_t& end, std::string_view& raw) {
     std::size_t n = s.size();
@@ -182,20 +198,25 @@ bool scan_destination(std::string_view s, std::size_t p, std::size_t& end, std::
     int depth = 0;
     std::size_t q = p;
     while (q < n) {
-        char c = s[q];
-        auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F) {
+        while (q < n && destination_byte[static_cast<unsigned char>(s[q])] == Plain) {
+            ++q;
+        }
+        if (q == n) {
             break;
         }
-        if (c == '\\' && q + 1 < n && is_ascii_punctuation(s[q + 1])) {
-            q += 2;
+        const DestinationByte kind = destination_byte[static_cast<unsigned char>(s[q])];
+        if (kind == Ends) {
+            break;
+        }
+        if (kind == Escape) {
+            q += q + 1 < n && is_ascii_punctuation(s[q + 1]) ? 2 : 1;
             continue;
         }
-        if (c == '(') {
+        if (kind == Opens) {
             if (++depth > max_destination_parens) {
                 return false;
             }
-        } else if (c == ')') {
+        } else {
             if (depth == 0) {
                 break;
             }
@@ -644,9 +665,9 @@ struct InlineParser::Impl {
     std::string scratch;
     std::size_t text_start = 0;
     TitleMemo title_memo;
-    // Backtick runs, built on the first backtick: run length -> sorted starts.
+    // Backtick runs, built on the first backtick: (length, start), sorted.
     bool runs_built = false;
-    std::unordered_map<std::size_t, std::vector<std::size_t>> runs;
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
     // Searches that failed once fail for every later start too.
     bool no_comment_close = false;
     bool no_pi_close = false;
@@ -799,9 +820,10 @@ struct InlineParser::Impl {
             while (k < n && s[k] == '`') {
                 ++k;
             }
-            runs[k - j].push_back(j);
+            runs.emplace_back(k - j, j);
             i = k;
         }
+        std::sort(runs.begin(), runs.end());
     }
 
     // Where the run of `len` backticks that closes a code span opened at pos starts, or npos.
@@ -809,13 +831,8 @@ struct InlineParser::Impl {
         if (!runs_built) {
             build_runs();
         }
-        auto it = runs.find(len);
-        if (it == runs.end()) {
-            return std::string_view::npos;
-        }
-        const std::vector<std::size_t>& starts = it->second;
-        auto found = std::lower_bound(starts.begin(), starts.end(), pos + len);
-        return found == starts.end() ? std::string_view::npos : *found;
+        const auto found = std::lower_bound(runs.begin(), runs.end(), std::pair(len, pos + len));
+        return found == runs.end() || found->first != len ? std::string_view::npos : found->second;
     }
 
     // The content of a code span: line ends become spaces, and one space comes off each end
@@ -1248,13 +1265,9 @@ struct InlineParser::Impl {
                     if (r < n && s[r] == ')') {
                         matched = true;
                         end = r + 1;
-                        scratch.clear();
-                        append_unescaped(raw_dest, scratch);
-                        dest = keep(scratch);
+                        dest = unescaped(raw_dest);
                         if (has_title) {
-                            scratch.clear();
-                            append_unescaped(raw_title, scratch);
-                            title = keep(scratch);
+                            title = unescaped(raw_title);
                         }
                     }
                 }
@@ -1294,6 +1307,17 @@ struct InlineParser::Impl {
         }
         target = {dest, title, kind, end};
         return matched;
+    }
+
+    // The text with its backslash escapes and entities resolved: the text itself when it has
+    // none, as most destinations and titles do.
+    std::string_view unescaped(std::string_view raw) {
+        if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '\\' || c == '&'; })) {
+            return raw;
+        }
+        scratch.clear();
+        append_unescaped(raw, scratch);
+        return keep(scratch);
     }
 
     // Takes bytes of an expanded reference destination and title from the budget; false once
