@@ -2,14 +2,20 @@
 """Times our engine against md4c, cmark and cmark-gfm on generated corpora.
 
   run_bench.py --build DIR [--sizes 1M,10M] [--rounds 5]
+  run_bench.py --build DIR [--sizes 1M,10M] --instructions
 
 Every round runs each program once, in turn, so slow drifts of the machine hit all of them
 alike; the best time over the rounds counts. Whole-process runs write to /dev/null and report
 their peak resident size. Fails only when a program fails, never on a time.
+
+--instructions counts instructions under valgrind's callgrind instead of timing (a shared
+machine's wall time swings; an instruction count does not): plain CommonMark, our engine and
+md4c in process, each counted for the whole process and for the render call alone.
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -77,6 +83,47 @@ def programs(build, corpus):
     return progs
 
 
+# Each in-process driver renders once; the render call is the function named here.
+INSTRUCTION_PROGRAMS = [
+    ("ours", "bench_engine", [], "render::markdown_to_html*"),
+    ("md4c", "md4c_driver", ["--repeat", "1"], "md_html"),
+]
+
+
+def count_instructions(argv, function=None):
+    """Instructions callgrind counts for a run: all of it, or only inside function."""
+    cmd = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+    if function:
+        cmd.append("--toggle-collect=" + function)
+    proc = subprocess.run(cmd + argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          check=False)
+    err = proc.stderr.decode("utf-8", "replace")
+    m = re.search(r"Collected : (\d+)", err)
+    if proc.returncode != 0 or not m:
+        raise SystemExit("%s failed under valgrind (status %d): %s" % (
+            " ".join(argv), proc.returncode, err[-2000:]))
+    return int(m.group(1))
+
+
+def report_instructions(build, size_text, corpus):
+    if not shutil.which("valgrind"):
+        raise SystemExit("--instructions needs valgrind")
+    counts = {}
+    for name, exe, extra, function in INSTRUCTION_PROGRAMS:
+        argv = [os.path.join(build, "bench", exe)] + extra + [corpus]
+        if not shutil.which(argv[0]):
+            raise SystemExit("missing program: %s" % argv[0])
+        counts[name] = (count_instructions(argv), count_instructions(argv, function))
+    print("== %s corpus: %d bytes, instructions (callgrind), plain CommonMark" % (
+        size_text, os.path.getsize(corpus)))
+    print("%-10s %16s %16s" % ("program", "whole process", "render call"))
+    for name, (whole, call) in counts.items():
+        print("%-10s %16d %16d" % (name, whole, call))
+    (ours_whole, ours_call), (md4c_whole, md4c_call) = counts["ours"], counts["md4c"]
+    print("ratio %-42s %6.3f" % ("ours / md4c, whole process", ours_whole / md4c_whole))
+    print("ratio %-42s %6.3f" % ("ours / md4c, render call", ours_call / md4c_call))
+
+
 def parse_size(text):
     scale = {"K": 1 << 10, "M": 1 << 20}.get(text[-1].upper(), 1)
     return int(text[:-1] if scale > 1 else text) * scale
@@ -87,6 +134,8 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--sizes", default="1M,10M")
     ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--instructions", action="store_true",
+                    help="count instructions under valgrind instead of timing")
     args = ap.parse_args()
     tmp = tempfile.mkdtemp(prefix="quillory-bench-")
     try:
@@ -94,6 +143,9 @@ def main():
             corpus = os.path.join(tmp, "corpus-%s.md" % size_text)
             subprocess.run([sys.executable, os.path.join(HERE, "make_corpus.py"), size_text, corpus],
                            check=True)
+            if args.instructions:
+                report_instructions(args.build, size_text, corpus)
+                continue
             size = os.path.getsize(corpus)
             progs = programs(args.build, corpus)
             best = {}
