@@ -17,7 +17,7 @@ RenderedMarkdown render_markdown(std::string_view text) {
     out.html.reserve(2 * text.size() + 64);
     TocBuilder toc;
     render::HtmlWriter writer(out.html, &toc);
-    render::FanOut both(toc, writer);
+    TocFanOut both(toc, writer);
     render::parse(text, render::Options::reader(), both);
     out.toc = toc.take();
     out.word_count = count_source_words(text);

@@ -6,7 +6,6 @@
 
 #include "common/json.h"
 #include "common/utf8.h"
-#include "render/byte_scan.h"
 #include "render/events.h"
 #include "render/html_pieces.h"
 #include "render/markdown.h"
@@ -26,14 +25,18 @@ namespace {
 // Below this size a thread costs more than the count it would take over.
 constexpr std::size_t count_beside_from = std::size_t{1} << 20;
 
-using render::detail::has_byte;
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t high = ones * 0x80;
 
-// Nonzero when some byte of w is a control character, a quote, a backslash or non-ASCII. It may
-// also flag a plain byte next to one of those, which only sends that word the slow way.
+// The high bit of each byte of w that is a control character, a quote, a backslash or
+// non-ASCII, and of no other: lanes are added only to their low seven bits, so no carry
+// crosses into the next.
 constexpr std::uint64_t needs_care(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t high = ones * 0x80;
-    return (w & high) | ((w - ones * 0x20) & ~w & high) | has_byte(w, '"') | has_byte(w, '\\');
+    const std::uint64_t low = w & (ones * 0x7F);
+    const std::uint64_t printable = low + ones * (0x80 - 0x20);
+    const std::uint64_t not_quote = (low ^ (ones * '"')) + ones * 0x7F;
+    const std::uint64_t not_backslash = (low ^ (ones * '\\')) + ones * 0x7F;
+    return (w | ~(printable & not_quote & not_backslash)) & high;
 }
 
 // The escapes the serializer writes; 0 for a byte copied as it is, 'u' for \u00XX.
@@ -69,52 +72,87 @@ std::size_t multi_byte_length(std::string_view text, std::size_t i) {
     return common::utf8_sequence_length(text, i);
 }
 
-// The fast way: false, with out partly written, at the first invalid UTF-8 sequence.
-bool append_valid_json_chars(std::string_view text, std::string& out) {
+// Room write_valid_json_chars needs for a text: the longest escape is six bytes for one, and
+// a block of eight is stored whole even where fewer bytes of it are left.
+constexpr std::size_t json_room(std::size_t size) {
+    return 6 * size + 8;
+}
+
+// The fast way: the inside of a JSON string written from out on, json_room(text.size()) bytes
+// of room; the end of what it wrote, or nullptr at the first invalid UTF-8 sequence. Plain
+// runs go over eight bytes at a time: a block is stored whole, and after each escape in it the
+// rest of the block is stored again, one place on.
+char* write_valid_json_chars(std::string_view text, char* out) {
     static constexpr char hex[] = "0123456789abcdef";
     const std::size_t n = text.size();
     const char* const data = text.data();
-    std::size_t run = 0;  // start of the bytes not yet copied
     std::size_t i = 0;
-    while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, data + i, 8);
-            const std::uint64_t care = needs_care(w);
-            if (care == 0) {
-                i += 8;
-                continue;
-            }
-            // The lowest flagged byte is always a true one (a false flag needs a true one
-            // below it), so everything before it is plain.
-            i += static_cast<std::size_t>(std::countr_zero(care)) / 8;
-        }
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x80) {
-            const std::size_t len = multi_byte_length(text, i);
-            if (len == 0) {
-                return false;
-            }
-            i += len;
-            continue;
-        }
+    const auto write_escape = [&](unsigned char c) {
         const char e = escapes[c];
         if (e == 0) {
-            ++i;
-            continue;
-        }
-        out.append(data + run, i - run);
-        if (e == 'u') {
+            *out++ = static_cast<char>(c);
+        } else if (e == 'u') {
             const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(code, sizeof code);
+            std::memcpy(out, code, sizeof code);
+            out += sizeof code;
         } else {
-            const char code[] = {'\\', e};
-            out.append(code, sizeof code);
+            out[0] = '\\';
+            out[1] = e;
+            out += 2;
         }
-        run = ++i;
+    };
+    // The character at data[i], of 0x80 or more; false when it is not valid UTF-8.
+    const auto copy_multi_byte = [&] {
+        const std::size_t len = multi_byte_length(text, i);
+        for (std::size_t k = 0; k < len; ++k) {
+            out[k] = data[i + k];
+        }
+        i += len;
+        out += len;
+        return len != 0;
+    };
+    while (n - i >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        std::memcpy(out, &w, 8);
+        std::uint64_t care = needs_care(w);
+        std::size_t lane = 0;  // the lanes of w already written
+        while (care != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(care)) / 8;
+            i += k - lane;
+            out += k - lane;
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (c >= 0x80) {
+                // The character may run past the block: the block ends here.
+                if (!copy_multi_byte()) {
+                    return nullptr;
+                }
+                lane = 8;
+                break;
+            }
+            write_escape(c);
+            ++i;
+            lane = k + 1;
+            care &= care - 1;
+            if (lane == 8) {
+                break;
+            }
+            const std::uint64_t rest = w >> (8 * lane);
+            std::memcpy(out, &rest, 8);
+        }
+        i += 8 - lane;
+        out += 8 - lane;
     }
-    out.append(data + run, n - run);
-    return true;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80) {
+            write_escape(c);
+            ++i;
+        } else if (!copy_multi_byte()) {
+            return nullptr;
+        }
+    }
+    return out;
 }
 
 void append_json_string(std::string_view text, std::string& out) {
@@ -127,7 +165,9 @@ void append_json_string(std::string_view text, std::string& out) {
 
 void append_json_chars(std::string_view text, std::string& out) {
     const std::size_t mark = out.size();
-    if (append_valid_json_chars(text, out)) {
+    out.resize(mark + json_room(text.size()));
+    if (const char* end = write_valid_json_chars(text, out.data() + mark)) {
+        out.resize(static_cast<std::size_t>(end - out.data()));
         return;
     }
     // Rare: let the serializer itself place the replacements, so the text is the same.
@@ -164,16 +204,26 @@ bool write_document_json(const std::string& file_path, std::string_view text,
         }
 
         // The HTML goes out as JSON string characters, piece by piece, while the parse runs.
-        std::string escaped;
+        // The room for a piece's escapes is kept from piece to piece, never cleared, so it is
+        // filled once rather than for every piece.
+        std::string room;
+        std::string rare;
         TocBuilder toc;
         render::HtmlPieces html(
-            [&out, &escaped](std::string_view piece) {
-                escaped.clear();
-                append_json_chars(piece, escaped);
-                out(escaped);
+            [&out, &room, &rare](std::string_view piece) {
+                if (room.size() < json_room(piece.size())) {
+                    room.resize(json_room(piece.size()));
+                }
+                if (const char* end = write_valid_json_chars(piece, room.data())) {
+                    out(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())));
+                    return;
+                }
+                rare.clear();
+                append_json_chars(piece, rare);
+                out(rare);
             },
             &toc);
-        render::FanOut both(toc, html);
+        TocFanOut both(toc, html);
         render::parse(text, render::Options::reader(), both);
         html.finish();
 

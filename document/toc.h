@@ -25,6 +25,12 @@ struct TocEntry {
 class TocBuilder : public render::EventSink, public render::HeadingAnchors {
   public:
     void on_event(const render::Event& event) override;
+    // Whether the event can change the contents: only a heading's start and what follows up
+    // to its end do. Cheap, so that a shared parse need not hand every event over.
+    bool wants(const render::Event& event) const {
+        return open_ || (event.kind == render::EventKind::Start &&
+                         event.element == render::Element::Heading);
+    }
     std::string_view closed_heading_anchor() const override { return closed_anchor_; }
     std::vector<TocEntry> take() { return std::move(entries_); }
 
@@ -40,6 +46,25 @@ class TocBuilder : public render::EventSink, public render::HeadingAnchors {
     bool open_ = false;
     int level_ = 0;
     std::string pieces_;
+};
+
+// One parse feeding the contents and a second sink: the builder sees what it wants, first (it
+// is that sink's heading anchors), and the second sink, called directly rather than through
+// its table, sees every event.
+template <class Next>
+class TocFanOut final : public render::EventSink {
+  public:
+    TocFanOut(TocBuilder& toc, Next& next) : toc_(toc), next_(next) {}
+    void on_event(const render::Event& event) override {
+        if (toc_.wants(event)) {
+            toc_.on_event(event);
+        }
+        next_.Next::on_event(event);
+    }
+
+  private:
+    TocBuilder& toc_;
+    Next& next_;
 };
 
 // Parses the text with the reader's options and returns its headings in document order.

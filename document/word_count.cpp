@@ -1,6 +1,7 @@
 #include "document/word_count.h"
 
 #include <array>
+#include <bit>
 
 namespace document {
 
@@ -24,6 +25,27 @@ constexpr std::array<Byte, 256> byte_classes = [] {
     }
     return t;
 }();
+
+// The same classes as lanes of an eight-byte block: 0x01 for a word byte, 0x80 for a byte that
+// needs a closer look (Backtick, Lead), 0 for a separator.
+constexpr std::array<std::uint8_t, 256> lane_flags = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        switch (byte_classes[b]) {
+            case Byte::Word:
+                t[b] = 0x01;
+                break;
+            case Byte::Separator:
+                break;
+            default:
+                t[b] = 0x80;
+                break;
+        }
+    }
+    return t;
+}();
+
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
 
 // Length of the White_Space character at p (U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028,
 // U+2029, U+202F, U+205F, U+3000), or 0. Every other non-ASCII character is part of a word,
@@ -59,41 +81,65 @@ std::uint64_t count_source_words(std::string_view text) {
     std::uint64_t count = 0;
     // A dropped stretch joins its two sides, so a word running up to a fence and one starting
     // right after the closing fence are one word: in_word is left alone across it.
-    bool in_word = false;
+    std::uint64_t in_word = 0;
+    // Backtick and Lead bytes; false when an unpaired fence drops the rest.
+    const auto step_special = [&]() {
+        if (*p == '`') {
+            if (end - p >= 3 && p[1] == '`' && p[2] == '`') {
+                // Drop everything up to the next occurrence; an unpaired one drops the rest.
+                const std::size_t from = static_cast<std::size_t>(p - begin) + 3;
+                const std::size_t close = text.find("```", from);
+                if (close == std::string_view::npos) {
+                    return false;
+                }
+                p = begin + close + 3;
+            } else {
+                in_word = 0;
+                ++p;
+            }
+        } else if (const std::size_t n = white_space_length(p, end)) {
+            in_word = 0;
+            p += n;
+        } else {
+            count += in_word ^ 1;
+            in_word = 1;
+            ++p;
+        }
+        return true;
+    };
+    // Eight bytes at a time: a word starts at each word lane whose lower neighbour (or the
+    // state before the block) is none, up to the first lane that needs a closer look.
+    while (end - p >= 8) {
+        std::uint64_t lanes = 0;
+        for (int k = 0; k < 8; ++k) {
+            lanes |= std::uint64_t{lane_flags[p[k]]} << (8 * k);
+        }
+        const std::uint64_t special = lanes & (ones * 0x80);
+        const int plain = special == 0 ? 8 : std::countr_zero(special) / 8;
+        if (plain > 0) {
+            const std::uint64_t keep =
+                plain == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * plain)) - 1;
+            const std::uint64_t words = lanes & keep & ones;
+            const std::uint64_t starts = words & ~((words << 8) | in_word);
+            count += (starts * ones) >> 56;  // at most one per lane, so the sum fits a lane
+            in_word = (words >> (8 * (plain - 1))) & 1;
+            p += plain;
+        }
+        if (plain < 8 && !step_special()) {
+            return count;
+        }
+    }
     while (p < end) {
         const Byte kind = byte_classes[*p];
-        if (kind == Byte::Word || kind == Byte::Separator) {  // nearly every byte
-            const bool word = kind == Byte::Word;
-            count += word && !in_word;
-            in_word = word;
+        if (kind == Byte::Word) {
+            count += in_word ^ 1;
+            in_word = 1;
             ++p;
-            continue;
-        }
-        switch (kind) {
-            case Byte::Backtick:
-                if (end - p >= 3 && p[1] == '`' && p[2] == '`') {
-                    // Drop everything up to the next occurrence; an unpaired one drops the rest.
-                    const std::size_t from = static_cast<std::size_t>(p - begin) + 3;
-                    const std::size_t close = text.find("```", from);
-                    if (close == std::string_view::npos) {
-                        return count;
-                    }
-                    p = begin + close + 3;
-                } else {
-                    in_word = false;
-                    ++p;
-                }
-                break;
-            default:  // Byte::Lead
-                if (const std::size_t n = white_space_length(p, end)) {
-                    in_word = false;
-                    p += n;
-                } else {
-                    count += !in_word;
-                    in_word = true;
-                    ++p;
-                }
-                break;
+        } else if (kind == Byte::Separator) {
+            in_word = 0;
+            ++p;
+        } else if (!step_special()) {
+            return count;
         }
     }
     return count;

@@ -29,70 +29,6 @@ bool may_precede_www(char c) {
     return is_space(c) || c == '*' || c == '_' || c == '~' || c == '(';
 }
 
-// What one scan of a domain found. Every position inside the scanned run ends at the same
-// place, so a run of "www.www.www." is scanned once, not once per "www.".
-struct DomainRun {
-    std::size_t from = none;
-    std::size_t end = 0;
-    std::size_t last_dot = none;
-    std::size_t second_dot = none;
-    std::size_t last_underscore = none;
-
-    void scan(std::string_view t, std::size_t p) {
-        if (from != none && p >= from && p < end) {
-            return;
-        }
-        from = p;
-        last_dot = second_dot = last_underscore = none;
-        std::size_t i = p;
-        for (; i < t.size(); ++i) {
-            const char c = t[i];
-            if (c == '.') {
-                second_dot = last_dot;
-                last_dot = i;
-            } else if (c == '_') {
-                last_underscore = i;
-            } else if (!is_label_char(c)) {
-                break;
-            }
-        }
-        end = i;
-    }
-
-    // Whether t[p, end) is a domain: labels split by dots, at least one dot unless short ones
-    // are allowed, and no underscore in the last two labels.
-    bool valid_from(std::size_t p, bool allow_short) const {
-        if (end == p) {
-            return false;
-        }
-        const bool has_dot = last_dot != none && last_dot >= p;
-        if (!allow_short && !has_dot) {
-            return false;
-        }
-        const std::size_t last_two = second_dot != none && second_dot >= p ? second_dot + 1 : p;
-        return last_underscore == none || last_underscore < last_two;
-    }
-};
-
-// The first white space or '<' at or after a position: remembered, since every link of a run
-// without white space ends at the same place.
-struct StopFinder {
-    std::size_t from = none;
-    std::size_t at = 0;
-
-    std::size_t find(std::string_view t, std::size_t p) {
-        if (from != none && p >= from && p <= at) {
-            return at;
-        }
-        from = p;
-        at = p;
-        while (at < t.size() && !is_space(t[at]) && t[at] != '<') {
-            ++at;
-        }
-        return at;
-    }
-};
-
 // Drops what a sentence puts after an address: trailing punctuation, unmatched closing
 // parentheses, and an entity-like "&name;".
 std::size_t trim_trailing(std::string_view t, std::size_t begin, std::size_t end) {
@@ -147,79 +83,156 @@ std::size_t email_end(std::string_view t, std::size_t at) {
 
 }  // namespace
 
-void find_bare_links(std::string_view t, char before,
-                     const std::function<void(const BareLink&)>& found) {
-    DomainRun domain;
-    StopFinder stop;
-    std::size_t done = 0;  // the end of the last link found
-    const auto previous = [&](std::size_t i) { return i == 0 ? before : t[i - 1]; };
-    // A URL or www link from begin whose domain starts at host.
-    const auto try_web = [&](std::size_t begin, std::size_t host, BareLink::Kind kind) {
-        domain.scan(t, host);
-        if (!domain.valid_from(host, kind == BareLink::Kind::Url)) {
-            return false;
+void DomainRun::scan(std::string_view t, std::size_t p) {
+    if (from != none && p >= from && p < end) {
+        return;
+    }
+    from = p;
+    last_dot = second_dot = last_underscore = none;
+    std::size_t i = p;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            second_dot = last_dot;
+            last_dot = i;
+        } else if (c == '_') {
+            last_underscore = i;
+        } else if (!is_label_char(c)) {
+            break;
         }
-        const std::size_t end = trim_trailing(t, begin, stop.find(t, domain.end));
-        // Something must be left past "www." or the scheme.
-        if (end <= (kind == BareLink::Kind::Www ? host + 4 : host)) {
-            return false;
-        }
-        found({begin, end, kind});
-        done = end;
-        return true;
-    };
-    // The three kinds of trigger, each found with a fast search rather than byte by byte:
-    // "www.", "://" (after http or https) and "@".
-    std::size_t www = t.find("www.");
-    std::size_t colon = t.find("://");
-    std::size_t at = t.find('@');
+    }
+    end = i;
+}
+
+bool DomainRun::valid_from(std::size_t p, bool allow_short) const {
+    if (end == p) {
+        return false;
+    }
+    const bool has_dot = last_dot != none && last_dot >= p;
+    if (!allow_short && !has_dot) {
+        return false;
+    }
+    const std::size_t last_two = second_dot != none && second_dot >= p ? second_dot + 1 : p;
+    return last_underscore == none || last_underscore < last_two;
+}
+
+std::size_t StopFinder::find(std::string_view t, std::size_t p) {
+    if (from != none && p >= from && p <= at) {
+        return at;
+    }
+    from = p;
+    at = p;
+    while (at < t.size() && !is_space(t[at]) && t[at] != '<') {
+        ++at;
+    }
+    return at;
+}
+
+BareLinkTriggers::BareLinkTriggers(std::string_view leaf)
+    : leaf_(leaf), www_(leaf.find("www.")), colon_(leaf.find("://")), at_(leaf.find('@')) {}
+
+bool BareLinkTriggers::any() const {
+    return www_ != none || colon_ != none || at_ != none;
+}
+
+bool BareLinkTriggers::within(std::string_view stretch) {
+    const auto begin = static_cast<std::size_t>(stretch.data() - leaf_.data());
+    const std::size_t end = begin + stretch.size();
+    // Each search resumes where the stretch starts, so in the order of the leaf it is searched
+    // once in all; a stretch before the last one asked about searches again from its start.
+    const bool again = begin < from_;
+    from_ = begin;
+    if (again || www_ < begin) {
+        www_ = leaf_.find("www.", begin);
+    }
+    if (again || colon_ < begin) {
+        colon_ = leaf_.find("://", begin);
+    }
+    if (again || at_ < begin) {
+        at_ = leaf_.find('@', begin);
+    }
+    return www_ < end || colon_ < end || at_ < end;
+}
+
+BareLinkFinder::BareLinkFinder(std::string_view text, char before)
+    : t_(text),
+      before_(before),
+      www_(text.find("www.")),
+      colon_(text.find("://")),
+      at_(text.find('@')) {}
+
+// A URL or www link from begin whose domain starts at host.
+bool BareLinkFinder::try_web(std::size_t begin, std::size_t host, BareLink::Kind kind,
+                             BareLink& link) {
+    domain_.scan(t_, host);
+    if (!domain_.valid_from(host, kind == BareLink::Kind::Url)) {
+        return false;
+    }
+    const std::size_t end = trim_trailing(t_, begin, stop_.find(t_, domain_.end));
+    // Something must be left past "www." or the scheme.
+    if (end <= (kind == BareLink::Kind::Www ? host + 4 : host)) {
+        return false;
+    }
+    link = {begin, end, kind};
+    done_ = end;
+    return true;
+}
+
+bool BareLinkFinder::next(BareLink& link) {
+    const std::string_view t = t_;
+    const auto previous = [&](std::size_t i) { return i == 0 ? before_ : t[i - 1]; };
     while (true) {
         std::size_t scheme_begin = none;
-        while (colon != none) {
-            if (colon >= 5 && t.substr(colon - 5, 5) == "https") {
-                scheme_begin = colon - 5;
-            } else if (colon >= 4 && t.substr(colon - 4, 4) == "http") {
-                scheme_begin = colon - 4;
+        while (colon_ != none) {
+            if (colon_ >= 5 && t.substr(colon_ - 5, 5) == "https") {
+                scheme_begin = colon_ - 5;
+            } else if (colon_ >= 4 && t.substr(colon_ - 4, 4) == "http") {
+                scheme_begin = colon_ - 4;
             }
-            if (scheme_begin != none && scheme_begin >= done) {
+            if (scheme_begin != none && scheme_begin >= done_) {
                 break;
             }
             scheme_begin = none;
-            colon = t.find("://", colon + 1);
+            colon_ = t.find("://", colon_ + 1);
         }
-        const std::size_t first = std::min({www, scheme_begin, at});
+        const std::size_t first = std::min({www_, scheme_begin, at_});
         if (first == none) {
-            break;
+            return false;
         }
-        if (first == www) {
-            if (www >= done && may_precede_www(previous(www))) {
-                try_web(www, www, BareLink::Kind::Www);
+        bool found = false;
+        if (first == www_) {
+            if (www_ >= done_ && may_precede_www(previous(www_))) {
+                found = try_web(www_, www_, BareLink::Kind::Www, link);
             }
-            www = t.find("www.", std::max(done, www + 1));
+            www_ = t.find("www.", std::max(done_, www_ + 1));
         } else if (first == scheme_begin) {
             // Letters before the scheme make it another word ("xhttp://").
             if (!is_ascii_alpha(previous(scheme_begin))) {
-                try_web(scheme_begin, colon + 3, BareLink::Kind::Url);
+                found = try_web(scheme_begin, colon_ + 3, BareLink::Kind::Url, link);
             }
-            colon = t.find("://", std::max(done, colon + 1));
+            colon_ = t.find("://", std::max(done_, colon_ + 1));
         } else {
-            std::size_t local = at;
-            while (local > done && is_email_local_char(t[local - 1])) {
+            std::size_t local = at_;
+            while (local > done_ && is_email_local_char(t[local - 1])) {
                 --local;
             }
-            if (local < at) {
-                if (const std::size_t end = email_end(t, at); end != none) {
-                    found({local, end, BareLink::Kind::Email});
-                    done = end;
+            if (local < at_) {
+                if (const std::size_t end = email_end(t, at_); end != none) {
+                    link = {local, end, BareLink::Kind::Email};
+                    done_ = end;
+                    found = true;
                 }
             }
-            at = t.find('@', std::max(done, at + 1));
+            at_ = t.find('@', std::max(done_, at_ + 1));
         }
-        if (www != none && www < done) {
-            www = t.find("www.", done);
+        if (www_ != none && www_ < done_) {
+            www_ = t.find("www.", done_);
         }
-        if (at != none && at < done) {
-            at = t.find('@', done);
+        if (at_ != none && at_ < done_) {
+            at_ = t.find('@', done_);
+        }
+        if (found) {
+            return true;
         }
     }
 }

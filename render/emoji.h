@@ -17,4 +17,9 @@ inline bool is_emoji_name_char(char c) {
 // The longest name there is: a longer run between colons is no shortcode.
 std::size_t longest_emoji_name_length();
 
+// Whether a text may hold a shortcode: a colon, then one to longest_emoji_name_length() name
+// characters, then a colon. The colons of addresses ("https://") and of sentences ("Note: ")
+// fail it, so most text is passed over on this quick look.
+bool may_hold_shortcode(std::string_view text);
+
 }  // namespace render::detail

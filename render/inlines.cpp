@@ -1705,25 +1705,26 @@ struct InlineParser::Impl {
         bool started_ = false;
     };
 
-    // Most leaves hold no address: one quick look over the whole leaf spares the walk.
-    bool may_hold_address() const {
-        return s.find('@') != std::string_view::npos || s.find("://") != std::string_view::npos ||
-               s.find("www.") != std::string_view::npos;
-    }
-
     // Bare addresses outside links become links, as GitHub readers expect.
     void link_bare_addresses() {
-        if (!may_hold_address()) {
+        // Most leaves hold no address: one quick look over the whole leaf spares the walk, and
+        // most stretches of the rest are passed over on what that look found.
+        BareLinkTriggers triggers(s);
+        if (!triggers.any()) {
             return;
         }
         static constexpr std::array<std::string_view, 6> raw_elements = {"a",    "code", "kbd",
                                                                          "samp", "tt",   "pre"};
         for_each_stretch(
             [](const Node&) { return true; }, raw_elements,
-            [this](std::int32_t first, std::int32_t last, std::string_view text) {
+            [this, &triggers](std::int32_t first, std::int32_t last, std::string_view text) {
+                if (!triggers.within(text)) {
+                    return;
+                }
                 const char before = text.data() > s.data() ? text.data()[-1] : '\n';
                 StretchWriter out(*this, first, last, text);
-                find_bare_links(text, before, [&](const BareLink& link) {
+                BareLinkFinder finder(text, before);
+                for (BareLink link; finder.next(link);) {
                     const std::string_view shown = text.substr(link.begin, link.end - link.begin);
                     switch (link.kind) {
                         case BareLink::Kind::Url:
@@ -1738,14 +1739,14 @@ struct InlineParser::Impl {
                             out.link(link.begin, link.end, shown, LinkKind::Email);
                             break;
                     }
-                });
+                }
                 out.finish();
             });
     }
 
     // ":name:" becomes its emoji, except in addresses and raw code, which stay as written.
     void replace_emoji_shortcodes() {
-        if (s.find(':') == std::string_view::npos) {
+        if (!may_hold_shortcode(s)) {
             return;
         }
         const std::size_t longest = longest_emoji_name_length();
@@ -1853,10 +1854,11 @@ struct InlineParser::Impl {
             addresses_found = true;
             addresses.clear();
             address_at = 0;
-            if (may_hold_address()) {
-                find_bare_links(s, '\n', [this](const BareLink& link) {
+            if (BareLinkTriggers(s).any()) {
+                BareLinkFinder finder(s, '\n');
+                for (BareLink link; finder.next(link);) {
                     addresses.emplace_back(link.begin, link.end);
-                });
+                }
             }
         }
         while (address_at < addresses.size() && addresses[address_at].second <= pos) {

@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
         render::HtmlPieces html(
             [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); },
             &toc);
-        render::FanOut both(toc, html);
+        document::TocFanOut both(toc, html);
         render::parse(*text, render::Options::reader(), both);
         html.finish();
     }

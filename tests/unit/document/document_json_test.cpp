@@ -59,6 +59,28 @@ TEST(JsonChars, MatchTheSerializerOnEveryKindOfByte) {
     }
 }
 
+// Whatever needs care, alone or several in one eight-byte block, at every offset of the blocks,
+// a character running past a block's end, and a bad sequence anywhere.
+TEST(JsonChars, MatchTheSerializerAtEveryOffset) {
+    const std::string_view pieces[] = {
+        "\"",           "\n\t\"\\",       "\x01\x1F\x7F",
+        "\xC3\xA9",     "\xE6\x96\x87\"", "\xF0\x9F\x98\x80",
+        "\"\xC3\xA9\n", "\x80",           "\xE2\x82",
+        "\xED\xA0\x80",
+    };
+    for (std::size_t pad = 0; pad < 17; ++pad) {
+        for (std::string_view piece : pieces) {
+            const std::string text = std::string(pad, 'a') + std::string(piece) + "xyz" +
+                                     std::string(piece) + std::string(9, 'b');
+            SCOPED_TRACE(text);
+            const std::string quoted = dumped(text);
+            std::string out;
+            document::append_json_chars(text, out);
+            EXPECT_EQ(out, quoted.substr(1, quoted.size() - 2));
+        }
+    }
+}
+
 class DocumentJson : public document_test::TempFolder {};
 
 // A document several pieces long, with multi-byte characters, quotes, backslashes and control
