@@ -10,7 +10,10 @@ their peak resident size. Fails only when a program fails, never on a time.
 
 --instructions counts instructions under valgrind's callgrind instead of timing (a shared
 machine's wall time swings; an instruction count does not): plain CommonMark, our engine and
-md4c in process, each counted for the whole process and for the render call alone.
+md4c in process, each counted for the whole process and for the render call alone; then the
+reader's readPath against md4c's GitHub dialect with permissive autolinks, each counted for the
+whole process and for what the document adds to it (less a run on an empty file: readPath's
+word count runs on a thread of its own, which a count of one call would leave out).
 """
 
 import argparse
@@ -90,6 +93,14 @@ INSTRUCTION_PROGRAMS = [
 ]
 
 
+# The reader's whole document load, and md4c with tables, strikethrough, task lists, permissive
+# autolinks, math and wiki links.
+READPATH_INSTRUCTION_PROGRAMS = [
+    ("readPath", "bench_engine", ["--readpath"]),
+    ("md4c github", "md4c_driver", ["--github", "--repeat", "1"]),
+]
+
+
 def count_instructions(argv, function=None):
     """Instructions callgrind counts for a run: all of it, or only inside function."""
     cmd = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
@@ -122,6 +133,21 @@ def report_instructions(build, size_text, corpus):
     (ours_whole, ours_call), (md4c_whole, md4c_call) = counts["ours"], counts["md4c"]
     print("ratio %-42s %6.3f" % ("ours / md4c, whole process", ours_whole / md4c_whole))
     print("ratio %-42s %6.3f" % ("ours / md4c, render call", ours_call / md4c_call))
+
+    empty = os.path.join(os.path.dirname(corpus), "empty.md")
+    open(empty, "w").close()
+    github = {}
+    for name, exe, extra in READPATH_INSTRUCTION_PROGRAMS:
+        argv = [os.path.join(build, "bench", exe)] + extra
+        whole = count_instructions(argv + [corpus])
+        github[name] = (whole, whole - count_instructions(argv + [empty]))
+    print("== %s corpus: instructions (callgrind), readPath and md4c's GitHub dialect" % size_text)
+    print("%-12s %16s %16s" % ("program", "whole process", "document's own"))
+    for name, (whole, own) in github.items():
+        print("%-12s %16d %16d" % (name, whole, own))
+    (rp_whole, rp_own), (gh_whole, gh_own) = github["readPath"], github["md4c github"]
+    print("ratio %-42s %6.3f" % ("readPath / md4c github, whole process", rp_whole / gh_whole))
+    print("ratio %-42s %6.3f" % ("readPath / md4c github, document's own", rp_own / gh_own))
 
 
 def parse_size(text):
