@@ -27,6 +27,24 @@ inline Bytes16 load16(const char* p) {
     return v;
 }
 
+// Two words of up to eight bytes side by side, the rest zero: a short text read as its first
+// and its last bytes, which may overlap.
+inline Bytes16 pair16(std::uint64_t first, std::uint64_t last) {
+    const std::uint64_t words[2] = {first, last};
+    Bytes16 v;
+    std::memcpy(&v, words, sizeof v);
+    return v;
+}
+
+// Whether any byte of v is nonzero.
+inline bool any16(Bytes16 v) {
+    std::uint64_t lo;
+    std::uint64_t hi;
+    std::memcpy(&lo, &v, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&v) + 8, 8);
+    return (lo | hi) != 0;
+}
+
 // 0xFF in each byte of v that equals c, 0 elsewhere.
 inline Bytes16 equal16(Bytes16 v, unsigned char c) {
     return reinterpret_cast<Bytes16>(v == c);

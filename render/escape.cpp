@@ -28,10 +28,11 @@ constexpr std::array<bool, 256> make_url_safe() {
 }
 constexpr std::array<bool, 256> url_safe = make_url_safe();
 
+using detail::any16;
 using detail::equal16;
 using detail::first_flagged16;
-using detail::has_byte;
 using detail::load16;
+using detail::pair16;
 
 template <bool attribute>
 constexpr std::array<bool, 256> make_specials() {
@@ -50,15 +51,6 @@ detail::Bytes16 special_mask(detail::Bytes16 v) {
         m |= equal16(v, '"') | equal16(v, '\'');
     }
     return m;
-}
-
-template <bool attribute>
-std::uint64_t special_bits(std::uint64_t w) {
-    std::uint64_t hit = has_byte(w, '&') | has_byte(w, '<') | has_byte(w, '>');
-    if constexpr (attribute) {
-        hit |= has_byte(w, '"') | has_byte(w, '\'');
-    }
-    return hit;
 }
 
 // The first byte at or after i that needs a reference, or n. Sixteen bytes a step; a text of
@@ -80,24 +72,21 @@ inline std::size_t find_special(const char* data, std::size_t i, std::size_t n) 
         const std::size_t base = n - 16;
         return base + first_flagged16(special_mask<attribute>(load16(data + base)), i - base);
     }
+    // Zero bytes never match, so the words of a short text need no masking.
     const std::size_t left = n - i;
-    std::uint64_t w = 0;
-    if (left >= 8) {
-        std::uint64_t last;
-        std::memcpy(&w, data + i, 8);
-        std::memcpy(&last, data + n - 8, 8);
-        w = special_bits<attribute>(w) | special_bits<attribute>(last);
-    } else if (left >= 4) {
-        std::uint32_t first;
-        std::uint32_t last;
-        std::memcpy(&first, data + i, 4);
-        std::memcpy(&last, data + n - 4, 4);
-        w = special_bits<attribute>(first | (std::uint64_t{last} << 32));
-    } else {
-        w = 1;  // too short for a word: look at each byte
-    }
-    if (w == 0) {
-        return n;
+    if (left >= 4) {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (left >= 8) {
+            std::memcpy(&first, data + i, 8);
+            std::memcpy(&last, data + n - 8, 8);
+        } else {
+            std::memcpy(&first, data + i, 4);
+            std::memcpy(&last, data + n - 4, 4);
+        }
+        if (!any16(special_mask<attribute>(pair16(first, last)))) {
+            return n;
+        }
     }
     while (i < n && !specials<attribute>[static_cast<unsigned char>(data[i])]) {
         ++i;
@@ -105,9 +94,10 @@ inline std::size_t find_special(const char* data, std::size_t i, std::size_t n) 
     return i;
 }
 
-// Escapes text from its first special, at i < n.
+// Escapes text from its first special, at i < n. Kept out of line: most texts need no
+// escaping, and their call stays small without this.
 template <bool attribute>
-void escape_from(std::string_view text, std::size_t i, std::string& out) {
+[[gnu::noinline]] void escape_from(std::string_view text, std::size_t i, std::string& out) {
     const std::size_t n = text.size();
     const char* const data = text.data();
     std::size_t run = 0;  // start of the bytes not yet copied

@@ -103,6 +103,28 @@ void HtmlWriter::alt_text(const Event& e) {
 }
 
 void HtmlWriter::on_event(const Event& e) {
+    // Text, starts and ends are most events: each is one tail call from here, so the call
+    // that every event makes stays small.
+    if (!in_metadata_ && image_depth_ == 0) {
+        switch (e.kind) {
+            case EventKind::Text:
+                escape_text(e.text, out_);
+                return;
+            case EventKind::Start:
+                start(e);
+                return;
+            case EventKind::End:
+                end(e);
+                return;
+            default:
+                break;
+        }
+    }
+    other_event(e);
+}
+
+// Kept out of on_event, whose every call would otherwise pay for what these need.
+[[gnu::noinline]] void HtmlWriter::other_event(const Event& e) {
     if (in_metadata_) {
         if (e.kind == EventKind::End && e.element == Element::MetadataBlock) {
             in_metadata_ = false;
@@ -143,8 +165,8 @@ void HtmlWriter::on_event(const Event& e) {
             out_.append("<hr />\n"sv);
             break;
         case EventKind::TaskMarker:
-            out_.append(e.checked ? "<input disabled=\"\" type=\"checkbox\" checked=\"\"/>\n"
-                                  : "<input disabled=\"\" type=\"checkbox\"/>\n");
+            out_.append(e.checked ? "<input disabled=\"\" type=\"checkbox\" checked=\"\"/>\n"sv
+                                  : "<input disabled=\"\" type=\"checkbox\"/>\n"sv);
             break;
         case EventKind::FootnoteReference: {
             out_.append("<sup class=\"footnote-reference\"><a href=\"#"sv);

@@ -30,6 +30,7 @@ class HtmlWriter : public EventSink {
     bool holding() const { return anchor_at_ != no_anchor; }
 
   private:
+    void other_event(const Event& event);
     void line_feed();
     void start(const Event& event);
     void end(const Event& event);

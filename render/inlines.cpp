@@ -594,9 +594,37 @@ enum class NodeType : std::uint8_t {
     DisplayMath,
 };
 
+constexpr EventKind event_kind(NodeType type) {
+    switch (type) {
+        case NodeType::Text:
+            return EventKind::Text;
+        case NodeType::Code:
+            return EventKind::Code;
+        case NodeType::Html:
+            return EventKind::InlineHtml;
+        case NodeType::SoftBreak:
+            return EventKind::SoftBreak;
+        case NodeType::HardBreak:
+            return EventKind::HardBreak;
+        case NodeType::Start:
+            return EventKind::Start;
+        case NodeType::End:
+            return EventKind::End;
+        case NodeType::FootnoteRef:
+            return EventKind::FootnoteReference;
+        case NodeType::InlineMath:
+            return EventKind::InlineMath;
+        case NodeType::DisplayMath:
+            break;
+    }
+    return EventKind::DisplayMath;
+}
+
+// One inline construct or piece of text. Only the nodes of links, images and emphasis set
+// element, link and title; the rest keep the defaults an event of theirs has.
 struct Node {
     NodeType type = NodeType::Text;
-    Element element = Element::Emphasis;
+    Element element = Element::Paragraph;
     LinkKind link = LinkKind::Inline;
     std::string_view text;  // text, or the destination of a link or image
     std::string_view title;
@@ -2067,55 +2095,16 @@ struct InlineParser::Impl {
         for (std::int32_t i = nodes.empty() ? -1 : 0; i >= 0;
              i = nodes[static_cast<std::size_t>(i)].next) {
             const Node& node = nodes[static_cast<std::size_t>(i)];
-            // Only these members ever change between inline events; the rest keep their
-            // defaults from above.
-            event.element = Element::Paragraph;
-            event.link = LinkKind::Inline;
-            event.text = {};
-            event.title = {};
-            switch (node.type) {
-                case NodeType::Text:
-                    if (node.text.empty()) {
-                        continue;
-                    }
-                    event.kind = EventKind::Text;
-                    event.text = node.text;
-                    break;
-                case NodeType::Code:
-                    event.kind = EventKind::Code;
-                    event.text = node.text;
-                    break;
-                case NodeType::Html:
-                    event.kind = EventKind::InlineHtml;
-                    event.text = node.text;
-                    break;
-                case NodeType::SoftBreak:
-                    event.kind = EventKind::SoftBreak;
-                    break;
-                case NodeType::HardBreak:
-                    event.kind = EventKind::HardBreak;
-                    break;
-                case NodeType::Start:
-                case NodeType::End:
-                    event.kind = node.type == NodeType::Start ? EventKind::Start : EventKind::End;
-                    event.element = node.element;
-                    event.link = node.link;
-                    event.text = node.text;
-                    event.title = node.title;
-                    break;
-                case NodeType::FootnoteRef:
-                    event.kind = EventKind::FootnoteReference;
-                    event.text = node.text;
-                    break;
-                case NodeType::InlineMath:
-                    event.kind = EventKind::InlineMath;
-                    event.text = node.text;
-                    break;
-                case NodeType::DisplayMath:
-                    event.kind = EventKind::DisplayMath;
-                    event.text = node.text;
-                    break;
+            if (node.type == NodeType::Text && node.text.empty()) {
+                continue;
             }
+            // A node carries what its event does: element, link kind and title keep their
+            // defaults on all but links, images and emphasis.
+            event.kind = event_kind(node.type);
+            event.element = node.element;
+            event.link = node.link;
+            event.text = node.text;
+            event.title = node.title;
             sink.on_event(event);
         }
     }
