@@ -82,10 +82,12 @@ def script_element_fault(text):
     return None
 
 
-def csp(script_text):
+def csp(script_text, library_sources):
     digest = base64.b64encode(hashlib.sha256(script_text.encode("utf-8")).digest()).decode()
     return ("default-src 'none'; "
-            f"script-src 'sha256-{digest}'; "
+            # The page's one script, and the libraries it imports from the reader's own assets
+            # (the lib/ folder of the private origin only: never a document's file).
+            f"script-src 'sha256-{digest}' {' '.join(library_sources)}; "
             # The diagram library runs in a worker loaded from the reader's own assets; only the
             # page's script can start one, and the private scheme serves no other script.
             "worker-src 'self'; "
@@ -121,7 +123,13 @@ def main():
     ap = argparse.ArgumentParser()
     for name in ("head", "style", "body", "en", "vi", "reader", "about", "out"):
         ap.add_argument("--" + name, required=True)
+    ap.add_argument("--library-sources", required=True,
+                    help="space-separated folders the page may import its libraries from")
     a = ap.parse_args()
+    library_sources = a.library_sources.split()
+    for source in library_sources:
+        if not re.fullmatch(r"[a-z][a-z0-9+.-]*://[a-z0-9.-]+/lib/", source):
+            sys.exit(f"--library-sources: {source!r} is not an origin's lib/ folder")
 
     body_markup = fill_about(read(a.body), a.about).rstrip("\n")
     reader = strip_source_map(read(a.reader)).strip("\n")
@@ -141,7 +149,7 @@ def main():
     head = read(a.head)
     if head.count("{{csp}}") != 1:
         sys.exit(f"{a.head}: needs exactly one {{{{csp}}}} placeholder")
-    policy = csp(script_text)
+    policy = csp(script_text, library_sources)
     assert '"' not in policy and "&" not in policy
     head = head.replace("{{csp}}", policy)
 

@@ -11,8 +11,10 @@ namespace webview {
 namespace {
 
 // Initialised before main, from constants: the bodies are views of the program's own data.
-const std::array<AppAsset, 1> assets{{
+const std::array<AppAsset, 3> assets{{
     {"mermaid.js", "text/javascript", ui::assets::mermaid},
+    {"highlight.js", "text/javascript", ui::assets::highlight},
+    {"math.js", "text/javascript", ui::assets::math},
 }};
 
 }  // namespace

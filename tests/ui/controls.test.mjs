@@ -156,19 +156,19 @@ describe('About dialog', () => {
 
   test('each copy button puts its own text on the clipboard', () =>
     withReader({}, async (r) => {
-      // This test origin is not a secure context, so the copy goes through the selection fallback.
-      await r.page.evaluate(() => document.addEventListener('copy', () => {
-        window.__copied = (window.__copied || []).concat(String(document.activeElement.value));
-      }, true));
       await r.page.click('#btnAbout');
       await r.until(() => !document.getElementById('aboutOverlay').hidden);
       const buttons = r.page.locator('.copy-btn');
       const want = await buttons.evaluateAll((all) => all.map((b) => b.dataset.copy));
       // The values themselves are build configuration, checked where the page is built.
       assert.equal(new Set(want).size, 5);
-      for (let i = 0; i < want.length; i++) await buttons.nth(i).click();
-      await r.until((n) => (window.__copied || []).length === n, want.length, 'five copies');
-      assert.deepEqual(await r.page.evaluate(() => window.__copied), want);
+      const copied = [];
+      for (let i = 0; i < want.length; i++) {
+        await buttons.nth(i).click();
+        await r.until((n) => document.querySelectorAll('.copy-btn')[n].textContent === 'Copied', i, 'copied');
+        copied.push(await r.page.evaluate(() => navigator.clipboard.readText()));
+      }
+      assert.deepEqual(copied, want);
     }));
 
   test('registration and its undoing show their results in the chosen language with the host reason', () =>

@@ -18,7 +18,8 @@ import { chromium } from 'playwright-core';
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const HEADLESS =
   process.env.QUILLORY_HEADLESS || path.join(ROOT, 'build/release/tools/quillory-headless');
-export const ORIGIN = 'http://quillory.test/';
+// The Windows host's private origin: the page's policy lets it import its libraries from there.
+export const ORIGIN = 'https://quillory.invalid/';
 // The reader's own assets as the build embeds them (served by the hosts under lib/).
 export const LIB_DIR = path.resolve(path.dirname(HEADLESS), '../ui/lib');
 export const SHOTS = process.env.QUILLORY_SHOTS || path.join(ROOT, 'build/ui-screenshots');
@@ -112,6 +113,9 @@ export class Reader {
     }
 
     r.context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 } });
+    // The page's origin is a secure context, so its copy buttons use the asynchronous clipboard;
+    // the tests read it back.
+    await r.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: ORIGIN });
     r.page = await r.context.newPage();
     r.page.on('pageerror', (e) => r.errors.push(e.message));
     r.page.on('console', (m) => {

@@ -85,10 +85,7 @@ describe('code blocks', () => {
   test('copy their text exactly as written, from the mouse or the keyboard, and say so', () =>
     withReader({ files: { 'copy.md': fence(BLOCKS[1]) + '\n' + fence(BLOCKS[7]) } }, async (r) => {
       await r.show('copy.md');
-      // This test origin is not a secure context, so the copy goes through the selection fallback.
-      await r.page.evaluate(() => document.addEventListener('copy', () => {
-        window.__copied = (window.__copied || []).concat(String(document.activeElement.value));
-      }, true));
+      const clipboard = () => r.page.evaluate(() => navigator.clipboard.readText());
       const focused = () => r.page.evaluate(() => {
         let e = document.activeElement;
         while (e?.shadowRoot?.activeElement) e = e.shadowRoot.activeElement;
@@ -98,11 +95,12 @@ describe('code blocks', () => {
       await buttons.nth(0).click();
       await r.until(() => document.getElementById('content').shadowRoot.querySelectorAll('button.code-copy')[0].textContent === 'Copied',
         undefined, 'Copied shown');
+      assert.equal(await clipboard(), BLOCKS[1][1]);
       await buttons.nth(1).focus();
       await r.page.keyboard.press('Enter');
       await r.until(() => document.getElementById('content').shadowRoot.querySelectorAll('button.code-copy')[1].textContent === 'Copied',
         undefined, 'Copied shown for the keyboard');
-      assert.deepEqual(await r.page.evaluate(() => window.__copied), [BLOCKS[1][1], BLOCKS[7][1]]);
+      assert.equal(await clipboard(), BLOCKS[7][1]);
       assert.equal(await focused(), 'code-copy', 'the keyboard stays on the button');
       // The word goes back, and follows the interface language.
       await r.until(() => document.getElementById('content').shadowRoot.querySelectorAll('button.code-copy')[0].textContent === 'Copy',
@@ -234,13 +232,13 @@ describe('diagrams', () => {
     withReader({ files: { 'plain.md': '# Plain\n\n```js\nlet x;\n```\n', 'flow.md': FLOW } }, async (r) => {
       await r.show('plain.md');
       await sleep(500);
-      assert.deepEqual(r.assets, [], 'a document without diagrams loads no library');
+      assert.deepEqual(r.assets, ['lib/highlight.js'], 'a document without diagrams loads no diagram library');
       await r.show('flow.md');
       await r.until(() => document.getElementById('content').shadowRoot.querySelector('figure.diagram > svg'), undefined, 'drawn', 15000);
       const drawing = () => r.page.evaluate(() => document.getElementById('content').shadowRoot.querySelector('figure.diagram > svg').outerHTML);
       const light = await drawing();
       assert.match(light, /Start/);
-      assert.deepEqual(r.assets, ['lib/mermaid.js']);
+      assert.deepEqual(r.assets, ['lib/highlight.js', 'lib/mermaid.js']);
       await r.page.click('#btnTheme');
       await r.until((before) => document.getElementById('content').shadowRoot.querySelector('figure.diagram > svg')?.outerHTML !== before,
         light, 'redrawn in the dark theme', 15000);

@@ -120,7 +120,11 @@ TEST(BuildPage, content_security_policy_allows_only_the_pages_own_script) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(page, m, csp));
     const std::string policy = m[1].str();
-    EXPECT_TRUE(std::regex_search(policy, std::regex("script-src 'sha256-[A-Za-z0-9+/]{43}='")));
+    // The page's one script, and the libraries it imports from the lib/ folder of either host's
+    // private origin; no other origin, and none of a document's files.
+    EXPECT_TRUE(std::regex_search(
+        policy, std::regex("script-src 'sha256-[A-Za-z0-9+/]{43}=' quillory://app/lib/ "
+                           "https://quillory.invalid/lib/;")));
     for (const char* rule :
          {"default-src 'none'", "object-src 'none'", "frame-src 'none'", "form-action 'none'",
           "base-uri 'none'", "style-src 'unsafe-inline'"}) {

@@ -1,6 +1,7 @@
 // Code blocks: a language label and a copy button on each, and highlighting done lazily, only for
-// the blocks near the view, so a document with a thousand blocks opens as fast as without it.
-import { highlightToFragment, knownLanguage } from './highlight.js';
+// the blocks near the view, so a document with a thousand blocks opens as fast as without it. The
+// highlighter is a library of its own, loaded only for a document whose blocks name a language.
+import { loadLibrary } from './library.js';
 
 // How far outside the visible area a block is highlighted ahead of the reader.
 const AHEAD = '1200px 0px';
@@ -14,12 +15,12 @@ export function blockLanguage(code) {
   return '';
 }
 
-function highlightBlock(code) {
+function highlightBlock(library, code) {
   if (code.dataset.highlighted) return;
   code.dataset.highlighted = 'true';
   const language = blockLanguage(code);
   const text = code.textContent;
-  const fragment = highlightToFragment(code.ownerDocument, text, language);
+  const fragment = library.highlightToFragment(code.ownerDocument, text, language);
   if (!fragment) return;
   code.replaceChildren(fragment);
   code.classList.add('hljs');
@@ -60,25 +61,35 @@ function addTools(pre, code, language, ctx) {
 // Adds the label and button to every code block under root and highlights those near the view of
 // scrollRoot as they come near. Returns a function that stops the highlighting.
 export function enhanceCode(root, ctx) {
-  const pending = [];
+  const named = [];
   for (const code of root.querySelectorAll('pre > code')) {
     const pre = code.parentElement;
     if (pre.parentElement && pre.parentElement.classList.contains('code-block')) continue;
     const language = blockLanguage(code);
     if (language.toLowerCase() === 'mermaid') continue;
     addTools(pre, code, language, ctx);
-    if (knownLanguage(language)) pending.push(code);
+    if (language) named.push(code);
   }
-  if (pending.length === 0) return () => {};
-  const observer = new IntersectionObserver((entries) => {
-    for (const entry of entries) {
-      if (!entry.isIntersecting) continue;
-      observer.unobserve(entry.target);
-      highlightBlock(entry.target);
+  if (named.length === 0) return () => {};
+  let stopped = false;
+  let observer = null;
+  loadLibrary('highlight.js').then((library) => {
+    if (stopped || !library) return;
+    observer = new IntersectionObserver((entries) => {
+      for (const entry of entries) {
+        if (!entry.isIntersecting) continue;
+        observer.unobserve(entry.target);
+        highlightBlock(library, entry.target);
+      }
+    }, { root: ctx.scrollRoot || null, rootMargin: AHEAD });
+    for (const code of named) {
+      if (library.knownLanguage(blockLanguage(code))) observer.observe(code);
     }
-  }, { root: ctx.scrollRoot || null, rootMargin: AHEAD });
-  for (const code of pending) observer.observe(code);
-  return () => observer.disconnect();
+  });
+  return () => {
+    stopped = true;
+    if (observer) observer.disconnect();
+  };
 }
 
 // Puts the button texts into the current language.

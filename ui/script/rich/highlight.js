@@ -1,8 +1,8 @@
 // Syntax highlighting for the languages technical documents use most. Only the language named in
 // a block's info string is used: guessing mislabels short snippets, so an unknown name stays plain.
 // The highlighter's token tree is turned into spans and text nodes here, so no markup string it
-// builds is ever parsed. The highlighter and its languages are set up on first use, so a document
-// without code pays nothing for them.
+// builds is ever parsed. This is the highlighting library (lib/highlight.js), loaded only for a
+// document with a code block that names a language.
 /* global require */
 
 // The languages by the names they are registered under.
