@@ -1,10 +1,12 @@
 #include "app/startup.h"
 #include "common/utf8.h"
+#include "webview/painting.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    webview::paint_on_cpu_without_gpu();
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {

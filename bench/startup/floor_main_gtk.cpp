@@ -11,6 +11,7 @@
 #include "app/data_dir.h"
 #include "common/path.h"
 #include "webview/page_uri.h"
+#include "webview/painting.h"
 #include "webview/window.h"
 
 #include <gtk/gtk.h>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quillory-startup-floor (--string | --uri) FILE\n");
         return 2;
     }
+    // The reader's painter, chosen as the reader chooses it.
+    webview::paint_on_cpu_without_gpu();
     // The reader's own window, created only for its placement, so both lay out the same width.
     int width = 1024, height = 768;
     {
