@@ -29,9 +29,10 @@ test('each way of saving shows the new text at the same reading place', async ()
     const doc = box.write('notes.md', documentText('Version 0'));
     const driven = await startDriven(box, [doc]);
     const { session } = driven;
-    await waitForLog(box, /readPath ok/);
-    await waitFor('document shown', () => session.execute("return document.getElementById('content').shadowRoot?.querySelector('h1')?.textContent")
-      .then((t) => t === 'Version 0'));
+    // Scrolled only once the frame that shows the document is painted: until then the page may
+    // still set its first place.
+    await waitForLog(box, /document shown/);
+    assert.equal(await session.execute("return document.getElementById('content').shadowRoot?.querySelector('h1')?.textContent"), 'Version 0');
     await session.execute(`
       const p = [...document.getElementById('content').shadowRoot.querySelectorAll('p')].find((e) => e.textContent.startsWith('Paragraph p30.'));
       const wrap = document.querySelector('.content-wrap');

@@ -22,33 +22,29 @@ import { wireShortcuts } from './shortcuts.js';
 import { wireZoom } from './zoom.js';
 import { wireEnhancements } from './rich/index.js';
 import { wireRemotePicturesSwitch } from './pictures.js';
+import { traceStartup } from './trace.js';
 
-// A path the host hands over before the recent list is loaded waits for it: reading it earlier
-// would save a list without the stored entries.
-let recentLoaded = false;
-let signalRecentLoaded;
-const whenRecentLoaded = new Promise((resolve) => (signalRecentLoaded = resolve));
+traceStartup('script');
 
-function readForOpenPath(path) {
-  openDocument(path).then((answer) => {
-    const html = answer && typeof answer.html === 'string' ? answer.html : '';
-    log('readPath ok html.len=' + html.length);
-  }, (reason) => {
-    log('openPath ERR ' + String(reason));
-  });
-}
+// Paths handed over before the boot follow the initial document; null once booted.
+let beforeBoot = [];
 
 window.openPath = function (path) {
   if (path === null || path === undefined || path === '') {
     return;
   }
   path = String(path);
-  log('openPath start ' + path);
-  if (recentLoaded) {
-    readForOpenPath(path);
-  } else {
-    whenRecentLoaded.then(() => readForOpenPath(path));
+  if (beforeBoot) {
+    beforeBoot.push(path);
+    return;
   }
+  log('openPath start ' + path);
+  openDocument(path).then((answer) => {
+    const html = answer && typeof answer.html === 'string' ? answer.html : '';
+    log('readPath ok html.len=' + html.length);
+  }, (reason) => {
+    log('openPath ERR ' + String(reason));
+  });
 };
 
 // The dialog starts in the open document's folder.
@@ -102,17 +98,17 @@ function boot() {
   wireZoom();
   wireShortcuts();
   wireEnhancements();
+  traceStartup('boot');
 
-  loadRecentFiles().then(() => {
-    recentLoaded = true;
-    const path = window.__INITIAL__;
-    if (typeof path === 'string' && path !== '') {
-      window.__INITIAL__ = null;
-      window.openPath(path);
-    }
-    // Paths handed over meanwhile follow the initial document.
-    signalRecentLoaded();
-  });
+  // The first document is asked for at once; the recent list it joins comes meanwhile.
+  loadRecentFiles();
+  const handed = beforeBoot;
+  beforeBoot = null;
+  if (typeof initial === 'string' && initial !== '') {
+    window.__INITIAL__ = null;
+    window.openPath(initial);
+  }
+  for (const path of handed) window.openPath(path);
 }
 
 if (document.readyState === 'loading') {

@@ -10,6 +10,9 @@ const RECENT_PER_PAGE = 5;
 
 let recentFiles = [];
 let recentPage = 0;
+// Documents read before the stored list is in: they join it once it is, in the order read, so a
+// document opened at start-up need not wait for the list and no save drops the stored entries.
+let early = [];
 
 // Resolves once the stored list is in (an unreadable answer counts as empty).
 export function loadRecentFiles() {
@@ -17,12 +20,22 @@ export function loadRecentFiles() {
     (list) => (Array.isArray(list) ? list.filter((p) => typeof p === 'string') : []),
     () => []).then((list) => {
     recentFiles = list;
-    renderRecent();
+    const read = early;
+    early = null;
+    if (read.length > 0) {
+      for (const path of read) addRecentFile(path);
+    } else {
+      renderRecent();
+    }
   });
 }
 
 export function addRecentFile(path) {
   if (!path) {
+    return;
+  }
+  if (early) {
+    early.push(path);
     return;
   }
   recentFiles = [path, ...recentFiles.filter((entry) => entry !== path)].slice(0, RECENT_MAX);

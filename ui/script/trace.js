@@ -7,9 +7,29 @@ import { log } from './host.js';
 
 let trace = null;
 
+// The page's own start-up before its first request, as the moments it reached (ms since the page's
+// start), shown as the first trace's breakdown of "page": e.g. "page 235 (script 120, boot 40,
+// wait 75)": the page loaded and its script parsed, the controls wired, the wait for the request.
+const startup = [];
+let startupTraced = false;
+
+export function traceStartup(name) {
+  if (!startupTraced) startup.push([name, performance.now()]);
+}
+
 export function traceStart(generation) {
   const now = performance.now();
   trace = { generation, start: now, last: now, phases: ['page ' + Math.round(now)], first: false };
+  if (!startupTraced && startup.length > 0) {
+    startupTraced = true;
+    const parts = {};
+    let last = 0;
+    for (const [name, at] of [...startup, ['wait', now]]) {
+      parts[name] = at - last;
+      last = at;
+    }
+    traceDetail(generation, parts);
+  }
 }
 
 // Closes the phase that ran since the previous mark.
