@@ -7,6 +7,7 @@
 //  2. one walk over the finished tree, with parent links instead of recursion, emits the block
 //     events and runs the inline pass on each leaf.
 
+#include "render/byte_scan.h"
 #include "render/events.h"
 #include "render/inlines.h"
 
@@ -291,12 +292,7 @@ class Parser {
         source_ = source;
         // One line adds at most one leaf line and, outside nesting on one line, about one block:
         // sizing both by the line count avoids regrowing them (pages never touched cost nothing).
-        std::size_t line_count = 1;
-        for (const char* p = source.data(); (p = static_cast<const char*>(std::memchr(
-                                                 p, '\n', source.data() + source.size() - p)));
-             ++p) {
-            ++line_count;
-        }
+        const std::size_t line_count = 1 + detail::count_byte(source, '\n');
         blocks_.reserve(line_count + 16);
         lines_.reserve(line_count);
         blocks_.push_back(Block{});

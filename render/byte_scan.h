@@ -2,10 +2,12 @@
 // Looking at eight or sixteen bytes of text at once, for the scans that copy long plain runs
 // unchanged.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace render::detail {
 
@@ -70,6 +72,30 @@ inline std::size_t first_flagged16(Bytes16 mask, std::size_t from = 0) {
         return 8 + static_cast<std::size_t>(std::countr_zero(hi)) / 8;
     }
     return 16;
+}
+
+// How many bytes of text equal c.
+inline std::size_t count_byte(std::string_view text, unsigned char c) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (n - i >= 16) {
+        // Each lane counts its matches, subtracting the all-ones of each; 255 steps at most,
+        // so no lane wraps, then the lanes are added up.
+        Bytes16 lanes{};
+        const std::size_t steps = std::min<std::size_t>((n - i) / 16, 255);
+        for (std::size_t k = 0; k < steps; ++k, i += 16) {
+            lanes -= equal16(load16(p + i), c);
+        }
+        for (int k = 0; k < 16; ++k) {
+            count += lanes[k];
+        }
+    }
+    for (; i < n; ++i) {
+        count += static_cast<unsigned char>(p[i]) == c;
+    }
+    return count;
 }
 
 }  // namespace render::detail

@@ -94,6 +94,30 @@ inline std::size_t find_special(const char* data, std::size_t i, std::size_t n) 
     return i;
 }
 
+// 0xFF in each byte of v that a destination cannot hold as it is: the bytes url_safe leaves
+// out, which are controls, space, bytes past ASCII and these: " & ' < > [ \ ] ` { | }
+detail::Bytes16 unsafe_mask(detail::Bytes16 v) {
+    const auto in_range = [&v](unsigned char low, unsigned char count) {
+        return reinterpret_cast<detail::Bytes16>(static_cast<detail::Bytes16>(v - low) < count);
+    };
+    return in_range(0x7F, 0xA2) | equal16(v, '"') | in_range('&', 2) | equal16(v, '<') |
+           equal16(v, '>') | in_range('[', 3) | equal16(v, '`') | in_range('{', 3);
+}
+
+// The first byte at or after i that a destination cannot hold as it is, or n.
+std::size_t find_unsafe(const char* data, std::size_t i, std::size_t n) {
+    for (; i + 16 <= n; i += 16) {
+        const std::size_t k = first_flagged16(unsafe_mask(load16(data + i)));
+        if (k < 16) {
+            return i + k;
+        }
+    }
+    while (i < n && url_safe[static_cast<unsigned char>(data[i])]) {
+        ++i;
+    }
+    return i;
+}
+
 // Escapes text from its first special, at i < n. Kept out of line: most texts need no
 // escaping, and their call stays small without this.
 template <bool attribute>
@@ -152,18 +176,16 @@ void escape_url(std::string_view url, std::string& out) {
     while (i < n) {
         // Copy each run of bytes that stay as they are in one piece.
         const std::size_t from = i;
-        while (i < n && url_safe[static_cast<unsigned char>(url[i])]) {
-            ++i;
-        }
+        i = find_unsafe(url.data(), i, n);
         out.append(url.data() + from, i - from);
         if (i == n) {
             break;
         }
         const auto c = static_cast<unsigned char>(url[i++]);
         if (c == '&') {
-            out.append("&amp;");
+            out.append("&amp;", 5);
         } else if (c == '\'') {
-            out.append("&#x27;");
+            out.append("&#x27;", 6);
         } else {
             const char code[] = {'%', hex[c >> 4], hex[c & 15]};
             out.append(code, sizeof code);

@@ -80,6 +80,23 @@ TEST(Escape, EverySpecialAtEveryOffset) {
     }
 }
 
+// Destinations are checked sixteen bytes at a time and short ones byte by byte: every byte
+// value, at every position within and across those steps, is escaped as it is alone.
+TEST(Escape, UrlEveryByteAtEveryOffset) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string alone(1, static_cast<char>(b));
+        std::string escaped;
+        render::escape_url(alone, escaped);
+        for (std::size_t before = 0; before < 34; ++before) {
+            const std::string pad_before(before, 'a');
+            const std::string pad_after(before % 3 == 0 ? 20 : 1, '~');
+            std::string out;
+            render::escape_url(pad_before + alone + pad_after, out);
+            ASSERT_EQ(out, pad_before + escaped + pad_after) << "byte " << b << " after " << before;
+        }
+    }
+}
+
 TEST(Escape, UrlRunsBetweenEncodedBytes) {
     struct Case {
         std::string_view in, out;
