@@ -6,6 +6,7 @@
 
 #include "common/json.h"
 #include "common/utf8.h"
+#include "render/byte_scan.h"
 #include "render/events.h"
 #include "render/html_pieces.h"
 #include "render/markdown.h"
@@ -25,18 +26,13 @@ namespace {
 // Below this size a thread costs more than the count it would take over.
 constexpr std::size_t count_beside_from = std::size_t{1} << 20;
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
-constexpr std::uint64_t high = ones * 0x80;
-
-// The high bit of each byte of w that is a control character, a quote, a backslash or
-// non-ASCII, and of no other: lanes are added only to their low seven bits, so no carry
-// crosses into the next.
-constexpr std::uint64_t needs_care(std::uint64_t w) {
-    const std::uint64_t low = w & (ones * 0x7F);
-    const std::uint64_t printable = low + ones * (0x80 - 0x20);
-    const std::uint64_t not_quote = (low ^ (ones * '"')) + ones * 0x7F;
-    const std::uint64_t not_backslash = (low ^ (ones * '\\')) + ones * 0x7F;
-    return (w | ~(printable & not_quote & not_backslash)) & high;
+// 0xFF in each byte of v that is a control character, a quote, a backslash or non-ASCII: as
+// signed bytes, the control characters and the non-ASCII bytes are all below a space.
+inline render::detail::Bytes16 needs_care16(render::detail::Bytes16 v) {
+    using Signed16 = std::int8_t __attribute__((vector_size(16)));
+    const auto below_space = reinterpret_cast<render::detail::Bytes16>(
+        reinterpret_cast<Signed16>(v) < static_cast<std::int8_t>(' '));
+    return below_space | render::detail::equal16(v, '"') | render::detail::equal16(v, '\\');
 }
 
 // The escapes the serializer writes; 0 for a byte copied as it is, 'u' for \u00XX.
@@ -73,15 +69,15 @@ std::size_t multi_byte_length(std::string_view text, std::size_t i) {
 }
 
 // Room write_valid_json_chars needs for a text: the longest escape is six bytes for one, and
-// a block of eight is stored whole even where fewer bytes of it are left.
+// a block of sixteen is stored whole even where fewer bytes of it are left.
 constexpr std::size_t json_room(std::size_t size) {
-    return 6 * size + 8;
+    return 6 * size + 16;
 }
 
 // The fast way: the inside of a JSON string written from out on, json_room(text.size()) bytes
 // of room; the end of what it wrote, or nullptr at the first invalid UTF-8 sequence. Plain
-// runs go over eight bytes at a time: a block is stored whole, and after each escape in it the
-// rest of the block is stored again, one place on.
+// runs go over sixteen bytes at a time: a block is stored whole, and after each escape in it
+// the rest of its half is stored again, one place on.
 char* write_valid_json_chars(std::string_view text, char* out) {
     static constexpr char hex[] = "0123456789abcdef";
     const std::size_t n = text.size();
@@ -111,37 +107,59 @@ char* write_valid_json_chars(std::string_view text, char* out) {
         out += len;
         return len != 0;
     };
-    while (n - i >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        std::memcpy(out, &w, 8);
-        std::uint64_t care = needs_care(w);
-        std::size_t lane = 0;  // the lanes of w already written
+    // Eight bytes w at data[i], already stored at out, with care 0xFF in each byte that needs
+    // it. Ends at the end of the eight (Done) or past a character running on beyond them.
+    enum class Half { Done, Moved, Invalid };
+    const auto finish_half = [&](std::uint64_t w, std::uint64_t care) {
+        std::size_t lane = 0;  // the bytes of w already written
         while (care != 0) {
             const auto k = static_cast<std::size_t>(std::countr_zero(care)) / 8;
             i += k - lane;
             out += k - lane;
             const auto c = static_cast<unsigned char>(data[i]);
             if (c >= 0x80) {
-                // The character may run past the block: the block ends here.
-                if (!copy_multi_byte()) {
-                    return nullptr;
-                }
-                lane = 8;
-                break;
+                return copy_multi_byte() ? Half::Moved : Half::Invalid;
             }
             write_escape(c);
             ++i;
             lane = k + 1;
-            care &= care - 1;
+            care &= ~std::uint64_t{0} << (8 * k) << 8;
             if (lane == 8) {
-                break;
+                return Half::Done;
             }
             const std::uint64_t rest = w >> (8 * lane);
             std::memcpy(out, &rest, 8);
         }
         i += 8 - lane;
         out += 8 - lane;
+        return Half::Done;
+    };
+    while (n - i >= 16) {
+        const render::detail::Bytes16 v = render::detail::load16(data + i);
+        std::memcpy(out, &v, sizeof v);
+        const render::detail::Bytes16 care = needs_care16(v);
+        std::uint64_t care_low;
+        std::uint64_t care_high;
+        std::memcpy(&care_low, &care, 8);
+        std::memcpy(&care_high, reinterpret_cast<const char*>(&care) + 8, 8);
+        if ((care_low | care_high) == 0) {
+            i += 16;
+            out += 16;
+            continue;
+        }
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, &v, 8);
+        std::memcpy(&high, reinterpret_cast<const char*>(&v) + 8, 8);
+        Half done = finish_half(low, care_low);
+        if (done == Half::Done) {
+            // The escapes before it moved the second half along.
+            std::memcpy(out, &high, 8);
+            done = finish_half(high, care_high);
+        }
+        if (done == Half::Invalid) {
+            return nullptr;
+        }
     }
     while (i < n) {
         const auto c = static_cast<unsigned char>(data[i]);

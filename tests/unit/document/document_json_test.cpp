@@ -68,7 +68,7 @@ TEST(JsonChars, MatchTheSerializerAtEveryOffset) {
         "\"\xC3\xA9\n", "\x80",           "\xE2\x82",
         "\xED\xA0\x80",
     };
-    for (std::size_t pad = 0; pad < 17; ++pad) {
+    for (std::size_t pad = 0; pad < 33; ++pad) {
         for (std::string_view piece : pieces) {
             const std::string text = std::string(pad, 'a') + std::string(piece) + "xyz" +
                                      std::string(piece) + std::string(9, 'b');
