@@ -34,6 +34,7 @@ using detail::trim_spaces;
 
 // Tabs advance to the next multiple of this many columns when they take part in block structure.
 constexpr int tab_stop = 4;
+constexpr std::size_t no_offset = static_cast<std::size_t>(-1);
 // An ordered list marker has at most nine digits, so its number always fits 32 bits.
 constexpr std::size_t max_ordered_digits = 9;
 
@@ -340,6 +341,8 @@ class Parser {
     bool partial_tab_ = false;
     std::size_t next_nonspace_ = 0;
     int next_nonspace_column_ = 0;
+    std::size_t nonspace_from_ = no_offset;  // where the last look for it started, this line
+    int nonspace_from_column_ = 0;
     int indent_ = 0;
     bool blank_ = false;
     bool unmatched_closed_ = false;
@@ -403,6 +406,12 @@ class Parser {
     // ---- line state ----
 
     void find_next_nonspace() {
+        // Each phase of a line asks again; from where the last look started it finds the same.
+        if (offset_ == nonspace_from_ && column_ == nonspace_from_column_) {
+            return;
+        }
+        nonspace_from_ = offset_;
+        nonspace_from_column_ = column_;
         std::size_t i = offset_;
         int cols = column_;
         while (i < line_.size()) {
@@ -773,6 +782,7 @@ class Parser {
         ++line_number_;
         offset_ = 0;
         column_ = 0;
+        nonspace_from_ = no_offset;
         partial_tab_ = false;
         unmatched_closed_ = false;
         break_fail_at_ = 0;
