@@ -1,5 +1,6 @@
 #include "common/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -125,22 +126,30 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 bool is_valid_utf8(std::string_view text) {
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    const char* const data = text.data();
     std::size_t i = 0;
     const std::size_t size = text.size();
     while (i < size) {
-        // Most text is ASCII: skip eight bytes at a time while none has the high bit set.
-        while (size - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (word & 0x8080808080808080ULL) {
+        // Most text is ASCII: skip sixteen bytes at a time while none has the high bit set,
+        // then go straight to the first byte that has it.
+        while (size - i >= 16) {
+            std::uint64_t words[2];
+            std::memcpy(words, data + i, 16);
+            if ((words[0] | words[1]) & high) {
                 break;
             }
-            i += 8;
+            i += 16;
         }
-        if (i >= size) {
-            break;
-        }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
+        if (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & high) == 0) {
+                i += 8;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(word & high)) / 8;
+        } else if (static_cast<unsigned char>(data[i]) < 0x80) {
             ++i;
             continue;
         }

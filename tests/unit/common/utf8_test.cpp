@@ -66,7 +66,7 @@ TEST(Utf8, AppendReplacesSurrogatesAndOutOfRange) {
 TEST(Utf8, ValidationFindsABadByteAnywhereInLongAsciiText) {
     const std::string ascii(40, 'a');
     EXPECT_TRUE(common::is_valid_utf8(ascii));
-    for (std::size_t at : {0u, 7u, 8u, 17u, 39u}) {
+    for (std::size_t at = 0; at < ascii.size(); ++at) {
         for (std::string_view bad : {"\xFF"sv, "\xC3"sv, "\xED\xBF\xBF"sv}) {
             std::string s = ascii;
             s.replace(at, 1, bad);
