@@ -19,6 +19,10 @@ constexpr std::uint64_t has_byte(std::uint64_t w, unsigned char c) {
     return (x - ones) & ~x & (ones * 0x80);
 }
 
+// The first byte of text is the lowest of a word read from it: the scans count flagged bytes
+// from the low end.
+static_assert(std::endian::native == std::endian::little);
+
 // Sixteen bytes in one register (SSE2 on x86-64, NEON on ARM), through the compiler's vector
 // types so no target's intrinsics are named.
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));

@@ -137,14 +137,9 @@ void HtmlWriter::on_event(const Event& e) {
     }
     switch (e.kind) {
         case EventKind::Start:
-            start(e);
-            break;
         case EventKind::End:
-            end(e);
-            break;
         case EventKind::Text:
-            escape_text(e.text, out_);
-            break;
+            break;  // on_event has written these
         case EventKind::Code:
             out_.append("<code>"sv);
             escape_text(e.text, out_);
