@@ -20,6 +20,11 @@ logs "document first screen" and "document shown" to debug.log; a run lasts unti
 reported and a settling time has passed. Memory is the peak of the summed PSS of the whole process
 tree over the run.
 
+A fourth run, "keys", opens the reader on the same document and, from its first screen until the
+whole document is shown, presses PageDown (through the XTEST extension) every KEY_INTERVAL seconds;
+each press is answered when the document area first changes after it. The median and the longest
+answer are printed, and a press the screen did not answer before the next one counts as that long.
+
 The reader's "document shown" line carries its trace (the page's time per phase); the medians per
 phase are printed for each size. With QUILLORY_BENCH_FILM set, every change of the screen is listed
 and saved as a picture (into --shots, else the temporary folder).
@@ -196,7 +201,42 @@ def differs(a, b):
 # and height, without the scroll bar: the floor's window sits in the top left corner and is all
 # document; the reader's is centred, with the document right of the contents sidebar.
 DOCUMENT_AREA = {'stream': (0.0, 0.0, 0.83, 0.82), 'string': (0.0, 0.0, 0.83, 0.82),
-                 'reader': (0.32, 0.16, 0.9, 0.9)}
+                 'reader': (0.32, 0.16, 0.9, 0.9), 'keys': (0.32, 0.16, 0.9, 0.9),
+                 'stream-keys': (0.0, 0.0, 0.83, 0.82)}
+
+KEY_INTERVAL = 0.6
+
+
+class Keyboard:
+    """Presses keys on the virtual display as a keyboard would, with the pointer at a point of the
+    screen so that the window under it gets them (there is no window manager to give focus)."""
+
+    XK_NEXT = 0xFF56  # PageDown
+
+    def __init__(self):
+        self.x = ctypes.CDLL('libX11.so.6')
+        self.t = ctypes.CDLL('libXtst.so.6')
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                             ctypes.c_ulong]
+        self.t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError('cannot open the display')
+
+    def point(self, x, y):
+        self.t.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x.XFlush(self.display)
+
+    def press(self, keysym):
+        code = self.x.XKeysymToKeycode(self.display, keysym)
+        self.t.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.t.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XFlush(self.display)
 
 
 class Film:
@@ -288,6 +328,8 @@ class Run:
         self.screen = {}  # what the screen showed, and when
         self.trace = None
         self.peak = 0
+        self.keys = []  # when PageDown was pressed, seconds since the start
+        self.answers = []  # how long each press took to change the document area
 
     def sample_memory(self, child, stop):
         while not stop.is_set():
@@ -320,6 +362,38 @@ class Run:
                 self.trace = line[len('[js] '):]
         return offset + end
 
+    def press_keys(self, stop, began):
+        """PageDown every KEY_INTERVAL seconds from the first screen until the whole document is
+        shown."""
+        keyboard = Keyboard()
+        x0, y0, x1, y1 = DOCUMENT_AREA[self.name]
+        screen = Screen()
+        keyboard.point(int(screen.width * (x0 + x1) / 2), int(screen.height * (y0 + y1) / 2))
+        while not stop.is_set() and 'first' not in self.events:
+            stop.wait(0.01)
+        while not stop.is_set() and 'shown' not in self.events:
+            stop.wait(KEY_INTERVAL)
+            if 'shown' in self.events or stop.is_set():
+                break
+            self.keys.append(time.monotonic() - began)
+            keyboard.press(Keyboard.XK_NEXT)
+
+    def answer_keys(self, film):
+        """For each press, the time until the document area first differed from how it looked
+        when the key was pressed."""
+        for n, key in enumerate(self.keys):
+            until = self.keys[n + 1] if n + 1 < len(self.keys) else key + KEY_INTERVAL
+            before = None
+            answered = None
+            for at, band, _ in film.frames:
+                if at <= key:
+                    before = band
+                elif before is not None and differs(band, before):
+                    answered = at - key
+                    break
+            self.answers.append(min(answered, until - key) if answered is not None
+                                else until - key)
+
     def go(self, round_no, label):
         box = tempfile.mkdtemp(prefix='quillory-bench-')
         env = dict(os.environ, HOME=box, XDG_DATA_HOME=os.path.join(box, 'data'),
@@ -339,6 +413,10 @@ class Run:
         reporter = threading.Thread(target=self.read_floor_reports, args=(child, began),
                                     daemon=True)
         reporter.start()
+        presser = None
+        if self.name.endswith('keys') and film:
+            presser = threading.Thread(target=self.press_keys, args=(stop, began), daemon=True)
+            presser.start()
         offset = 0
         self.failure = None
         try:
@@ -356,6 +434,8 @@ class Run:
         finally:
             stop.set()
             sampler.join()
+            if presser:
+                presser.join()
             if film:
                 film.finish()
             for pid in reversed(tree(child.pid)):
@@ -369,6 +449,10 @@ class Run:
             # A run that never showed all of its document may still have shown its first screen.
             self.screen = {'first': film.settled(1),
                            'shown': None if self.failure else film.settled(2)}
+            if self.name.endswith('keys'):
+                # The document is scrolled: what it shows at the end says nothing of when.
+                self.screen = {}
+                self.answer_keys(film)
             if film.keep:
                 final = film.frames[-1]
                 for at, band, whole in film.frames:
@@ -401,7 +485,7 @@ def main():
     parser.add_argument('--rounds', type=int, default=3)
     parser.add_argument('--settle', type=float, default=2.0)
     parser.add_argument('--timeout', type=float, default=300)
-    parser.add_argument('--only', default='stream,string,reader',
+    parser.add_argument('--only', default='stream,string,reader,keys',
                         help='which programs to run, comma-separated')
     parser.add_argument('--shots', help='a folder for the screenshots at "shown" and later')
     args = parser.parse_args()
@@ -431,7 +515,8 @@ def main():
                 f.write(floor_page(record['html']))
             del record
             programs = {'stream': [floor, '--uri', page], 'string': [floor, '--string', page],
-                        'reader': [reader, md]}
+                        'reader': [reader, md], 'keys': [reader, md],
+                        'stream-keys': [floor, '--uri', page]}
             runs = {name: [] for name in programs if name in only}
             for round_no in range(args.rounds):
                 for name in runs:
@@ -461,7 +546,8 @@ def summary(runs):
             'shown': med([moment(r, 'shown') for r in runs]),
             'page first': med([r.events.get('first') for r in runs]),
             'page shown': med([r.events.get('shown') for r in runs]),
-            'peak': med([r.peak for r in runs]) / 1024}
+            'peak': med([r.peak for r in runs]) / 1024,
+            'keys': [a for r in runs for a in r.answers]}
 
 
 def ms(value):
@@ -475,6 +561,12 @@ def report_size(label, size, runs):
           f'{"peak MiB":>9}')
     for name, group in runs.items():
         s = summary(group)
+        if name.endswith('keys'):
+            answers = s['keys']
+            print(f'  {name:8} PageDown while the document comes in: ' + (
+                f'{len(answers)} presses, answered in {ms(med(answers))} ms (median), '
+                f'{ms(max(answers))} ms (longest)' if answers else 'none (all shown first)'))
+            continue
         print(f'  {name:8} {ms(s["first"]):>7} {ms(s["shown"]):>7} {ms(s["page first"]):>11} '
               f'{ms(s["page shown"]):>11} {s["peak"]:9.0f}')
     traces = [trace_phases(r.trace) for r in runs.get('reader', []) if r.trace]
@@ -497,9 +589,13 @@ def report_summary(table):
             if r[key] is not None and f[key] is not None:
                 parts.append(f'{key} {r[key] / f[key]:.2f}x ({(r[key] - f[key]) * 1000:+.0f} ms)')
         parts.append(f'memory {r["peak"] / f["peak"]:.2f}x')
+        keys = summary(runs['keys'])['keys'] if 'keys' in runs else []
+        if keys:
+            parts.append(f'PageDown {ms(med(keys))}/{ms(max(keys))} ms (median/longest)')
         print(f'  {label:>5}: ' + ', '.join(parts))
     print('  goals: 100K and 1M shown at most 1.2x; 10M and 50M first screen within 1000 ms of '
-          'the floor\'s; memory at most 1.2x')
+          'the floor\'s; PageDown answered within 100 ms while a document comes in; memory at '
+          'most 1.2x')
 
 
 if __name__ == '__main__':

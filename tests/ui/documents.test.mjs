@@ -219,7 +219,10 @@ Term
         }
         const box = document.createElement('div');
         box.appendChild(written.content);
-        return { shown: shown.innerHTML, written: box.innerHTML };
+        // The page shows the document in parts, each in a plain box of its own.
+        const parts = [...shown.children];
+        const boxed = parts.every((part) => part.tagName === 'DIV' && part.attributes.length === 0);
+        return { shown: boxed && parts.map((part) => part.innerHTML).join(''), written: box.innerHTML };
       }, name);
       for (const part of ['<input disabled="" type="checkbox" checked="">', '<ol start="3">',
         '<td style="text-align: center">', 'class="markdown-alert-warning"', 'class="math math-inline"',

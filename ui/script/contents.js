@@ -15,12 +15,16 @@ export function findHeading(id) {
   return headingOf(documentRoot(), id);
 }
 
+// The entries on screen by contents id.
+let entries = new Map();
+
 export function renderToc(filter) {
-  el.toc.textContent = '';
   // Folded as find folds: "cai dat" keeps "Cài đặt".
   const needle = fold(String(filter || ''));
-  const kept = current.toc.filter((entry) => fold(String(entry.text)).includes(needle));
+  const kept = needle === '' ? current.toc : current.toc.filter((entry) => fold(String(entry.text)).includes(needle));
   el.tocEmpty.style.display = kept.length === 0 ? 'block' : 'none';
+  const list = document.createDocumentFragment();
+  entries = new Map();
   for (const entry of kept) {
     const id = String(entry.id);
     const level = Number(entry.level) || 1;
@@ -29,17 +33,24 @@ export function renderToc(filter) {
     link.textContent = String(entry.text);
     link.dataset.target = id;
     link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
-    link.addEventListener('click', (ev) => {
-      ev.preventDefault();
-      jumpTo(findHeading(id));
-    });
-    el.toc.appendChild(link);
+    if (!entries.has(id)) entries.set(id, link);
+    list.append(link);
   }
+  el.toc.replaceChildren(list);
   spy.headings = null;
+  spy.link = null;
   markEntry(spy.marked);
 }
 
 export function wireContents() {
+  // One listener for the whole list: a long document's list is made of plain links.
+  el.toc.addEventListener('click', (ev) => {
+    const link = ev.target instanceof Element ? ev.target.closest('a[data-target]') : null;
+    if (link && el.toc.contains(link)) {
+      ev.preventDefault();
+      jumpTo(findHeading(link.dataset.target));
+    }
+  });
   el.tocFilter.addEventListener('input', () => renderToc(el.tocFilter.value));
   el.contentWrap.addEventListener('scroll', onScroll, { passive: true });
   el.contentWrap.addEventListener('scrollend', settle);
@@ -51,6 +62,7 @@ export function wireContents() {
 const spy = {
   headings: null, // [{id, element}] in document order, built on first use after each render
   marked: '',
+  link: null, // the entry marked
   pinned: false,
   jumping: false,
   settleTimer: 0,
@@ -130,38 +142,28 @@ function update() {
   const list = headings();
   const wrap = el.contentWrap;
   const view = wrap.getBoundingClientRect();
-  let id = '';
-  if (wrap.scrollTop > 0 && wrap.scrollTop + wrap.clientHeight >= wrap.scrollHeight - 1) {
-    // At the very end the last headings cannot reach the line: the last one in view is read.
-    for (let i = list.length - 1; i >= 0; i--) {
-      if (list[i].element.getBoundingClientRect().top < view.bottom) {
-        id = list[i].id;
-        break;
-      }
-    }
-  } else {
-    // Headings are in document order, so their tops rise along the list: the last one above the
-    // line is found by halving.
-    const line = view.top + wrap.clientHeight * READING_LINE;
-    let low = 0;
-    let high = list.length;
-    while (low < high) {
-      const mid = (low + high) >> 1;
-      if (list[mid].element.getBoundingClientRect().top > line) high = mid;
-      else low = mid + 1;
-    }
-    id = low > 0 ? list[low - 1].id : '';
+  // Headings are in document order, so their tops rise along the list: the last one above the
+  // line is found by halving. At the very end the last headings cannot reach the line: the last
+  // one in view is read.
+  const end = wrap.scrollTop > 0 && wrap.scrollTop + wrap.clientHeight >= wrap.scrollHeight - 1;
+  const line = end ? view.bottom - 0.01 : view.top + wrap.clientHeight * READING_LINE;
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (list[mid].element.getBoundingClientRect().top > line) high = mid;
+    else low = mid + 1;
   }
-  markEntry(id);
+  markEntry(low > 0 ? list[low - 1].id : '');
 }
 
 function markEntry(id) {
   spy.marked = id;
-  let marked = null;
-  for (const link of el.toc.querySelectorAll('a')) {
-    const on = id !== '' && link.dataset.target === id;
-    link.classList.toggle('active', on);
-    if (on) marked = link;
+  const marked = (id !== '' && entries.get(id)) || null;
+  if (spy.link !== marked) {
+    if (spy.link) spy.link.classList.remove('active');
+    if (marked) marked.classList.add('active');
+    spy.link = marked;
   }
   // The sidebar keeps the marked entry in view; only the sidebar scrolls for it.
   if (marked) {

@@ -14,6 +14,7 @@ import DOCUMENT_CSS from './document.css';
 import { documentArriving } from './history.js';
 import { baseName } from './paths.js';
 import { capturePlace, restorePlace, savePlaceNow } from './place.js';
+import { makePart } from './parts.js';
 
 const APP_NAME = 'Tervo Quillory';
 
@@ -198,18 +199,19 @@ function present(requested, path, answer, options, done) {
     },
     part(fragment) {
       markWebLinks(fragment);
+      const part = makePart(fragment);
       if (reload) {
-        gathered.append(fragment);
+        gathered.append(part);
         return;
       }
       if (first) {
         first = false;
         done();
         tracePhase(requested, 'first part');
-        show(shown, fragment);
+        show(shown, part);
         afterPaint(() => traceFirstScreen(requested));
       } else {
-        documentRoot().append(fragment);
+        documentRoot().append(part);
         forgetIndex(documentRoot());
       }
     },
@@ -321,17 +323,16 @@ function finish(shown) {
     wirePictures(documentRoot());
   }
   const options = shown.options;
-  if (options.reload) {
-    renderToc(el.tocFilter.value);
-  } else {
-    renderToc('');
+  renderToc(options.reload ? el.tocFilter.value : '');
+  tracePhase(shown.generation, 'contents');
+  if (!options.reload) {
     if (options.fragment || options.scrollTop || (options.remembered && options.remembered.place)) {
       place(options);
     } else {
       resetSpy();
     }
   }
-  tracePhase(shown.generation, 'contents');
+  tracePhase(shown.generation, 'place');
   announceShown(shown);
 }
 

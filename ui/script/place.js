@@ -4,6 +4,7 @@
 import { el } from './elements.js';
 import { current, documentRoot } from './documents.js';
 import { send } from './host.js';
+import { blocksOf } from './parts.js';
 
 const KEY_CHARS = 80;
 // How far from its old index a block is looked for; beyond that the old index is taken.
@@ -12,11 +13,11 @@ const CONTAINERS = new Set(['DIV', 'SECTION', 'ARTICLE', 'MAIN']);
 
 // The document's top-level blocks. A document wrapped in one container is looked into.
 function blocks() {
-  let node = documentRoot();
-  while (node.children.length === 1 && CONTAINERS.has(node.firstElementChild.tagName)) {
-    node = node.firstElementChild;
+  let list = blocksOf(documentRoot());
+  while (list.length === 1 && CONTAINERS.has(list[0].tagName)) {
+    list = list[0].children;
   }
-  return node.children;
+  return list;
 }
 
 function blockKey(block) {

@@ -175,7 +175,7 @@ function safePart(part, stats) {
 // and the parts taken out of them are handed on within a time budget per task, so scrolling and
 // keys are answered between tasks.
 const FIRST_PIECE = 16 * 1024;
-const PIECE = 96 * 1024;
+const PIECE = 32 * 1024;
 const TASK_MS = 24;
 
 // The end of the piece that starts at `from`: after a line break near the limit when there is
