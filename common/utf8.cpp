@@ -141,6 +141,9 @@ bool is_valid_utf8(std::string_view text) {
             }
             i += 16;
         }
+        if (i == size) {
+            break;  // the text ended on a block of sixteen
+        }
         if (size - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);

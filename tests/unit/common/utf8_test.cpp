@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,17 @@ TEST(Utf8, ValidationFindsABadByteAnywhereInLongAsciiText) {
             s.replace(at, 1, bad);
             EXPECT_FALSE(common::is_valid_utf8(s)) << "at " << at;
         }
+    }
+}
+
+// A text that ends on a block of sixteen ASCII bytes, after non-ASCII or not, is read up to
+// its end and no further: held in a buffer of its exact size, a read past it is an overflow.
+TEST(Utf8, ValidationStopsAtTheEndOfSixteenByteBlocks) {
+    for (std::string_view text : {"0123456789abcdef"sv, "0123456789abcdef0123456789abcdef"sv,
+                                  "\xC3\xA9\xC3\xA9"
+                                  "0123456789abcdef"sv}) {
+        const std::vector<char> exact(text.begin(), text.end());
+        EXPECT_TRUE(common::is_valid_utf8(std::string_view(exact.data(), exact.size()))) << text;
     }
 }
 
