@@ -15,6 +15,7 @@ import { documentArriving } from './history.js';
 import { baseName } from './paths.js';
 import { capturePlace, restorePlace, savePlaceNow } from './place.js';
 import { makePart } from './parts.js';
+import { releaseFirstPaint } from './first_paint.js';
 
 const APP_NAME = 'Tervo Quillory';
 
@@ -267,6 +268,7 @@ function showName(path) {
 // place, or its read failure (markup null). Its contents list is drawn once all of it is in
 // (finish).
 function show(shown, markup) {
+  releaseFirstPaint();
   const reload = shown.options.reload === true;
   documentArriving(shown.path, shown.options.fromHistory === true || reload);
   // Taken just before the swap: the reader may have scrolled while the file was read. A place

@@ -23,6 +23,7 @@ import { wireZoom } from './zoom.js';
 import { wireEnhancements } from './rich/index.js';
 import { wireRemotePicturesSwitch } from './pictures.js';
 import { traceStartup } from './trace.js';
+import { holdFirstPaint } from './first_paint.js';
 
 traceStartup('script');
 
@@ -69,9 +70,10 @@ function boot() {
     setPlatform(String(name));
     applyLanguage();
   }, noop);
-  // A start with a document says so at once, not with the empty state.
+  // A start with a document says so, never with the empty state, and shows the page with it.
   if (typeof initial === 'string' && initial !== '') {
     showLoading(initial);
+    holdFirstPaint();
   }
 
   el.btnOpen.addEventListener('click', pickAndOpen);
