@@ -65,6 +65,19 @@ TEST(ResourceRoute, the_windows_origin_routes_the_same_way) {
               RouteKind::Refused);
 }
 
+TEST(ResourceRoute, serves_the_readers_libraries_as_scripts_under_both_origins) {
+    for (const std::string_view origin : {linux_origin, windows_origin}) {
+        for (const std::string_view name : {"mermaid.js", "highlight.js", "math.js"}) {
+            SCOPED_TRACE(std::string(origin) + std::string(name));
+            const webview::Route route =
+                webview::route_request(std::string(origin) + "lib/" + std::string(name), origin);
+            ASSERT_EQ(route.kind, RouteKind::AppAsset);
+            EXPECT_EQ(route.asset->content_type, "text/javascript");
+            EXPECT_GT(route.asset->body.size(), 1000u);
+        }
+    }
+}
+
 TEST(ResourceRoute, windows_paths_need_a_drive) {
     struct Case {
         std::string_view file_path, windows;
