@@ -13,18 +13,23 @@
 
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace document {
 
 namespace {
 
-// Below this size a thread costs more than the count it would take over.
-constexpr std::size_t count_beside_from = std::size_t{1} << 20;
+// Below this size a thread costs more than the work it would take over.
+constexpr std::size_t beside_from = std::size_t{1} << 20;
 
 // 0xFF in each byte of v that is a control character, a quote, a backslash or non-ASCII: as
 // signed bytes, the control characters and the non-ASCII bytes are all below a space.
@@ -179,6 +184,136 @@ void append_json_string(std::string_view text, std::string& out) {
     out.push_back('"');
 }
 
+// The HTML's pieces as JSON string characters, handed to out in order. On a large document a
+// thread of its own escapes and writes them while the parse goes on; the pieces wait for it in
+// a few buffers, each used again once written.
+class JsonPieces {
+  public:
+    JsonPieces(const JsonOutput& out, bool beside) : out_(out) {
+        if (!beside) {
+            return;
+        }
+        spare_.reserve(max_waiting + 1);
+        try {
+            writer_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the pieces are written as they come.
+        }
+    }
+    JsonPieces(const JsonPieces&) = delete;
+    JsonPieces& operator=(const JsonPieces&) = delete;
+    // Unfinished (the parse failed): what still waits is dropped.
+    ~JsonPieces() {
+        if (writer_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                waiting_.clear();
+                done_ = true;
+            }
+            changed_.notify_all();
+            writer_.join();
+        }
+    }
+
+    void add(std::string_view piece) {
+        if (!writer_.joinable()) {
+            write(piece);
+            return;
+        }
+        std::string buffer;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return waiting_.size() < max_waiting || failure_; });
+            if (failure_) {
+                return;  // finish tells
+            }
+            if (!spare_.empty()) {
+                buffer = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        buffer.assign(piece);
+        {
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(buffer));
+        }
+        changed_.notify_all();
+    }
+
+    // Returns once every piece is written; throws what writing one threw.
+    void finish() {
+        if (!writer_.joinable()) {
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+  private:
+    // Enough to keep the writer busy while the parse makes the next piece.
+    static constexpr std::size_t max_waiting = 4;
+
+    void write(std::string_view piece) {
+        // The room for a piece's escapes is kept from piece to piece, never cleared, so it is
+        // filled once rather than for every piece.
+        if (room_.size() < json_room(piece.size())) {
+            room_.resize(json_room(piece.size()));
+        }
+        if (const char* end = write_valid_json_chars(piece, room_.data())) {
+            out_(std::string_view(room_.data(), static_cast<std::size_t>(end - room_.data())));
+            return;
+        }
+        rare_.clear();
+        append_json_chars(piece, rare_);
+        out_(rare_);
+    }
+
+    void run() {
+        try {
+            for (;;) {
+                std::string piece;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
+                    if (waiting_.empty()) {
+                        return;
+                    }
+                    piece = std::move(waiting_.front());
+                    waiting_.pop_front();
+                }
+                changed_.notify_all();
+                write(piece);
+                const std::lock_guard lock(mutex_);
+                spare_.push_back(std::move(piece));
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex_);
+                failure_ = std::current_exception();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const JsonOutput& out_;
+    std::string room_;
+    std::string rare_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> waiting_;
+    std::vector<std::string> spare_;
+    bool done_ = false;
+    std::exception_ptr failure_;
+    std::thread writer_;
+};
+
 }  // namespace
 
 void append_json_chars(std::string_view text, std::string& out) {
@@ -210,7 +345,7 @@ bool write_document_json(const std::string& file_path, std::string_view text,
         // The word count reads only the source: on a large document it runs beside the parse.
         std::uint64_t words = 0;
         std::jthread counter;
-        if (text.size() >= count_beside_from) {
+        if (text.size() >= beside_from) {
             try {
                 counter = std::jthread([&words, text] { words = count_source_words(text); });
             } catch (const std::system_error&) {
@@ -222,28 +357,13 @@ bool write_document_json(const std::string& file_path, std::string_view text,
         }
 
         // The HTML goes out as JSON string characters, piece by piece, while the parse runs.
-        // The room for a piece's escapes is kept from piece to piece, never cleared, so it is
-        // filled once rather than for every piece.
-        std::string room;
-        std::string rare;
+        JsonPieces pieces(out, text.size() >= beside_from);
         TocBuilder toc;
-        render::HtmlPieces html(
-            [&out, &room, &rare](std::string_view piece) {
-                if (room.size() < json_room(piece.size())) {
-                    room.resize(json_room(piece.size()));
-                }
-                if (const char* end = write_valid_json_chars(piece, room.data())) {
-                    out(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())));
-                    return;
-                }
-                rare.clear();
-                append_json_chars(piece, rare);
-                out(rare);
-            },
-            &toc);
+        render::HtmlPieces html([&pieces](std::string_view piece) { pieces.add(piece); }, &toc);
         TocFanOut both(toc, html);
         render::parse(text, render::Options::reader(), both);
         html.finish();
+        pieces.finish();
 
         std::string tail = "\",\"toc\":[";
         bool first = true;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,17 @@ TEST_F(DocumentJson, PiecesJoinToTheRecordAndFailuresSaySo) {
         joined += p;
     }
     EXPECT_EQ(joined, dumped(oracle::render_document(path, text)));
+
+    // Running out of memory while a piece is written, beside the parse or not, says so.
+    for (const std::string& written : {long_document(200'000), text}) {
+        int calls = 0;
+        EXPECT_FALSE(document::write_document_json(path, written, [&calls](std::string_view) {
+            if (++calls == 3) {
+                throw std::bad_alloc();
+            }
+        }));
+        EXPECT_EQ(calls, 3);
+    }
 
     const std::string_view unreadable[] = {"caf\xE9", "ok \xE2\x82", "\xFF\xFE#\0 \0"sv};
     for (std::string_view bad : unreadable) {
