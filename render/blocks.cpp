@@ -55,9 +55,20 @@ enum class BlockType : std::uint8_t {
     Definition,
 };
 
-struct Line {
-    std::string_view text;
-    std::uint8_t pad = 0;  // spaces left over from a tab that was partly consumed
+// One leaf line, a view of the source, and the spaces left over from a tab that was partly
+// consumed (0 to 3). The spaces sit in the two low bits of the length, so a line takes two
+// words: a large document holds one line for every line it has.
+class Line {
+  public:
+    Line(std::string_view text, unsigned pad) : data_(text.data()), bits_(text.size() << 2 | pad) {
+        assert(pad < 4);
+    }
+    std::string_view text() const { return {data_, bits_ >> 2}; }
+    unsigned pad() const { return static_cast<unsigned>(bits_ & 3); }
+
+  private:
+    const char* data_;
+    std::size_t bits_;
 };
 
 struct Block {
@@ -85,7 +96,9 @@ struct Block {
     std::uint32_t line_end = 0;
     std::uint32_t align_begin = 0;
     std::uint32_t align_count = 0;
-    std::string_view info;  // fenced code info string, footnote label
+    // Fenced code info string, footnote label: 1 + its index in the parser's infos_, 0 for
+    // none; few blocks have one, and every block is smaller for it.
+    std::uint32_t info = 0;
 };
 
 bool iequals_prefix(std::string_view s, std::string_view lower_prefix) {
@@ -330,6 +343,7 @@ class Parser {
     InlineParser inlines_;
     std::vector<Block> blocks_;
     std::vector<Line> lines_;
+    std::vector<std::string_view> infos_;
     std::vector<Alignment> aligns_;
     std::int32_t tip_ = 0;
     std::string_view source_;
@@ -357,6 +371,14 @@ class Parser {
     HeadingAttributes heading_attributes_;
 
     Block& at(std::int32_t i) { return blocks_[static_cast<std::size_t>(i)]; }
+
+    std::string_view info_of(const Block& b) const {
+        return b.info == 0 ? std::string_view() : infos_[b.info - 1];
+    }
+    void set_info(Block& b, std::string_view info) {
+        infos_.push_back(info);
+        b.info = static_cast<std::uint32_t>(infos_.size());
+    }
 
     std::string_view strip_metadata(std::string_view source) {
         if (source.starts_with("\xEF\xBB\xBF")) {
@@ -511,16 +533,15 @@ class Parser {
     }
 
     void add_line(std::int32_t b) {
-        Line l;
+        unsigned pad = 0;
         std::size_t from = offset_;
         if (partial_tab_) {
-            l.pad = static_cast<std::uint8_t>(tab_stop - (column_ % tab_stop));
+            pad = static_cast<unsigned>(tab_stop - (column_ % tab_stop));
             ++from;
         }
-        l.text = line_.substr(std::min(from, line_.size()));
         // Lines of one leaf are contiguous: only the tip ever receives lines.
         assert(b == tip_ && at(b).line_end == lines_.size());
-        lines_.push_back(l);
+        lines_.emplace_back(line_.substr(std::min(from, line_.size())), pad);
         at(b).line_end = static_cast<std::uint32_t>(lines_.size());
     }
 
@@ -549,8 +570,8 @@ class Parser {
                 break;
             case BlockType::CodeBlock:
                 if (!b.fenced) {
-                    while (b.line_end > b.line_begin && lines_[b.line_end - 1].pad == 0 &&
-                           is_blank(lines_[b.line_end - 1].text)) {
+                    while (b.line_end > b.line_begin && lines_[b.line_end - 1].pad() == 0 &&
+                           is_blank(lines_[b.line_end - 1].text())) {
                         --b.line_end;
                     }
                 }
@@ -600,7 +621,7 @@ class Parser {
         if (p < 0 || at(p).type != BlockType::Paragraph || at(p).line_begin == at(p).line_end) {
             return;
         }
-        std::string_view first = trim_spaces(lines_[at(p).line_begin].text);
+        std::string_view first = trim_spaces(lines_[at(p).line_begin].text());
         static constexpr std::array<std::pair<std::string_view, AlertKind>, 5> kinds = {{
             {"[!note]", AlertKind::Note},
             {"[!tip]", AlertKind::Tip},
@@ -624,14 +645,14 @@ class Parser {
         }
         // Lines that follow each other in the source with nothing to strip between them are
         // one view of the source: no copy.
-        std::string_view first = lines_[b.line_begin].text;
-        bool contiguous = lines_[b.line_begin].pad == 0;
+        std::string_view first = lines_[b.line_begin].text();
+        bool contiguous = lines_[b.line_begin].pad() == 0;
         const char* end = first.data() + first.size();
         for (std::uint32_t k = b.line_begin + 1; contiguous && k < b.line_end; ++k) {
             const Line& l = lines_[k];
-            contiguous = l.pad == 0 && l.text.data() == end + 1 && *end == '\n' &&
-                         (l.text.empty() || !is_space_or_tab(l.text[0]));
-            end = l.text.data() + l.text.size();
+            contiguous = l.pad() == 0 && l.text().data() == end + 1 && *end == '\n' &&
+                         (l.text().empty() || !is_space_or_tab(l.text()[0]));
+            end = l.text().data() + l.text().size();
         }
         if (contiguous) {
             return trim_spaces(
@@ -639,7 +660,7 @@ class Parser {
         }
         leaf_.clear();
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
-            std::string_view t = lines_[k].text;
+            std::string_view t = lines_[k].text();
             std::size_t s = 0;
             while (s < t.size() && is_space_or_tab(t[s])) {
                 ++s;
@@ -660,7 +681,7 @@ class Parser {
         if (b.line_begin == b.line_end) {
             return;
         }
-        if (trim_spaces(lines_[b.line_begin].text).substr(0, 1) != "[") {
+        if (trim_spaces(lines_[b.line_begin].text()).substr(0, 1) != "[") {
             return;
         }
         std::string_view text = join_lines(b);
@@ -984,7 +1005,7 @@ class Parser {
         std::int32_t h = add_block(container, BlockType::Heading);
         at(h).level = static_cast<std::uint8_t>(level);
         at(h).marker = '#';
-        lines_.push_back(Line{content, 0});
+        lines_.emplace_back(content, 0);
         at(h).line_end = static_cast<std::uint32_t>(lines_.size());
         finalize(h);
         return true;
@@ -1010,7 +1031,7 @@ class Parser {
         cb.marker = c;
         cb.fence_length = static_cast<std::uint32_t>(len);
         cb.fence_indent = static_cast<std::uint8_t>(indent_);
-        cb.info = info;
+        set_info(cb, info);
         return true;
     }
 
@@ -1064,7 +1085,7 @@ class Parser {
         if (b.line_begin == b.line_end) {
             return false;
         }
-        split_row(lines_[b.line_end - 1].text, cells_);
+        split_row(lines_[b.line_end - 1].text(), cells_);
         if (cells_.size() != aligns_scratch_.size()) {
             return false;
         }
@@ -1106,7 +1127,7 @@ class Parser {
         advance_to_nonspace();
         advance_offset(static_cast<int>(close + 2), false);
         std::int32_t f = add_block(container, BlockType::FootnoteDefinition);
-        at(f).info = label;
+        set_info(at(f), label);
         at(f).content_indent = 4;
         return true;
     }
@@ -1308,7 +1329,7 @@ class Parser {
         e.ordered = b.ordered;
         e.start = b.start;
         e.alert = b.alert;
-        e.text = b.info;
+        e.text = info_of(b);
         return e;
     }
 
@@ -1364,7 +1385,7 @@ class Parser {
             return;
         }
         Line& first = lines_[at(p).line_begin];
-        std::string_view t = first.text;
+        std::string_view t = first.text();
         std::size_t s = 0;
         while (s < t.size() && is_space_or_tab(t[s])) {
             ++s;
@@ -1378,8 +1399,7 @@ class Parser {
         e.kind = EventKind::TaskMarker;
         e.checked = t[1] != ' ';
         sink_.on_event(e);
-        first.text = t.substr(4);
-        first.pad = 0;
+        first = Line(t.substr(4), 0);
     }
 
     void emit_leaf(std::int32_t i) {
@@ -1415,8 +1435,8 @@ class Parser {
                 return;
             case BlockType::HtmlBlock:
                 for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
-                    leaf_.assign(lines_[k].pad, ' ');
-                    leaf_.append(lines_[k].text);
+                    leaf_.assign(lines_[k].pad(), ' ');
+                    leaf_.append(lines_[k].text());
                     leaf_.push_back('\n');
                     emit_text(EventKind::Html, leaf_);
                 }
@@ -1435,8 +1455,8 @@ class Parser {
         start.kind = EventKind::Start;
         start.element = Element::CodeBlock;
         std::string info;
-        if (b.fenced && !b.info.empty()) {
-            detail::append_unescaped(b.info, info);
+        if (b.fenced && !info_of(b).empty()) {
+            detail::append_unescaped(info_of(b), info);
             std::size_t space = info.find(' ');
             if (space != std::string::npos) {
                 info.resize(space);
@@ -1451,8 +1471,8 @@ class Parser {
                 if (k > b.line_begin) {
                     formula.push_back('\n');
                 }
-                formula.append(spaces.substr(0, lines_[k].pad));
-                formula.append(lines_[k].text);
+                formula.append(spaces.substr(0, lines_[k].pad()));
+                formula.append(lines_[k].text());
             }
             emit(EventKind::Start, Element::Paragraph);
             emit_text(EventKind::DisplayMath, formula);
@@ -1475,15 +1495,15 @@ class Parser {
         };
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
             const Line& l = lines_[k];
-            if (l.pad) {
-                put(spaces.substr(0, l.pad));
+            if (l.pad()) {
+                put(spaces.substr(0, l.pad()));
             }
-            if (!l.text.empty()) {
-                put(l.text);
+            if (!l.text().empty()) {
+                put(l.text());
             }
             // The line's own line end, when it is a lone "\n" of the source.
             const std::size_t at =
-                static_cast<std::size_t>(l.text.data() - source_.data()) + l.text.size();
+                static_cast<std::size_t>(l.text().data() - source_.data()) + l.text().size();
             put(at < source_.size() && source_[at] == '\n' ? source_.substr(at, 1) : "\n");
         }
         if (!run.empty()) {
@@ -1614,7 +1634,7 @@ class Parser {
         for (std::uint32_t k = b.line_begin; k < b.line_end; ++k) {
             bool head = k == b.line_begin;
             emit(EventKind::Start, head ? Element::TableHead : Element::TableRow);
-            split_row(lines_[k].text, cells_);
+            split_row(lines_[k].text(), cells_);
             for (std::size_t c = 0; c < b.align_count; ++c) {
                 emit(EventKind::Start, Element::TableCell);
                 if (c < cells_.size()) {
