@@ -193,7 +193,8 @@ class JsonPieces {
         if (!beside) {
             return;
         }
-        spare_.reserve(max_waiting + 1);
+        // Each buffer is waiting, being written, being filled or spare.
+        spare_.reserve(max_waiting + 2);
         try {
             writer_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {

@@ -11,7 +11,9 @@
 
 namespace document {
 
-// Receives the record's text piece by piece, in order.
+// Receives the record's text piece by piece, in order. On a large document the HTML's pieces
+// come from a thread of the writer's own: never two calls at once, and all of them before
+// write_document_json returns.
 using JsonOutput = std::function<void(std::string_view)>;
 
 // Writes the record of a text already read, or the read-failure object naming NotUtf8 (and
