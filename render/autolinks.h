@@ -44,8 +44,8 @@ class BareLinkTriggers {
   public:
     explicit BareLinkTriggers(std::string_view leaf);
     bool any() const;
-    // Whether a stretch of the leaf holds a trigger. Asked in the order of the leaf, the leaf
-    // is searched once in all.
+    // Whether a trigger starts in a stretch of the leaf (it may run on past the stretch's end).
+    // Asked in the order of the leaf, the leaf is searched once in all.
     bool within(std::string_view stretch);
 
   private:
