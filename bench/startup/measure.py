@@ -205,6 +205,7 @@ DOCUMENT_AREA = {'stream': (0.0, 0.0, 0.83, 0.82), 'string': (0.0, 0.0, 0.83, 0.
                  'stream-keys': (0.0, 0.0, 0.83, 0.82)}
 
 KEY_INTERVAL = 0.6
+IDLE_KEYS = 5
 
 
 class Keyboard:
@@ -330,6 +331,8 @@ class Run:
         self.peak = 0
         self.keys = []  # when PageDown was pressed, seconds since the start
         self.answers = []  # how long each press took to change the document area
+        self.idle_keys = []  # the same, once the whole document is shown
+        self.idle_answers = []
 
     def sample_memory(self, child, stop):
         while not stop.is_set():
@@ -377,12 +380,25 @@ class Run:
                 break
             self.keys.append(time.monotonic() - began)
             keyboard.press(Keyboard.XK_NEXT)
+        # And a few once all of it is shown: what the same presses take at rest.
+        for _ in range(IDLE_KEYS):
+            stop.wait(KEY_INTERVAL)
+            if stop.is_set():
+                break
+            self.idle_keys.append(time.monotonic() - began)
+            keyboard.press(Keyboard.XK_NEXT)
 
     def answer_keys(self, film):
         """For each press, the time until the document area first differed from how it looked
         when the key was pressed."""
-        for n, key in enumerate(self.keys):
-            until = self.keys[n + 1] if n + 1 < len(self.keys) else key + KEY_INTERVAL
+        self.answers = self.answer_presses(film, self.keys)
+        self.idle_answers = self.answer_presses(film, self.idle_keys)
+
+    @staticmethod
+    def answer_presses(film, keys):
+        answers = []
+        for n, key in enumerate(keys):
+            until = keys[n + 1] if n + 1 < len(keys) else key + KEY_INTERVAL
             before = None
             answered = None
             for at, band, _ in film.frames:
@@ -391,8 +407,8 @@ class Run:
                 elif before is not None and differs(band, before):
                     answered = at - key
                     break
-            self.answers.append(min(answered, until - key) if answered is not None
-                                else until - key)
+            answers.append(min(answered, until - key) if answered is not None else until - key)
+        return answers
 
     def go(self, round_no, label):
         box = tempfile.mkdtemp(prefix='quillory-bench-')
@@ -430,7 +446,9 @@ class Run:
                     break
                 time.sleep(0.005)
             else:
-                time.sleep(self.settle)
+                keys = self.name.endswith('keys') and film
+                time.sleep(max(self.settle, (IDLE_KEYS + 1.5) * KEY_INTERVAL) if keys
+                           else self.settle)
         finally:
             stop.set()
             sampler.join()
@@ -547,7 +565,8 @@ def summary(runs):
             'page first': med([r.events.get('first') for r in runs]),
             'page shown': med([r.events.get('shown') for r in runs]),
             'peak': med([r.peak for r in runs]) / 1024,
-            'keys': [a for r in runs for a in r.answers]}
+            'keys': [a for r in runs for a in r.answers],
+            'idle keys': [a for r in runs for a in r.idle_answers]}
 
 
 def ms(value):
@@ -562,10 +581,11 @@ def report_size(label, size, runs):
     for name, group in runs.items():
         s = summary(group)
         if name.endswith('keys'):
-            answers = s['keys']
-            print(f'  {name:8} PageDown while the document comes in: ' + (
-                f'{len(answers)} presses, answered in {ms(med(answers))} ms (median), '
-                f'{ms(max(answers))} ms (longest)' if answers else 'none (all shown first)'))
+            for when, answers in (('while the document comes in', s['keys']),
+                                  ('once it is all shown', s['idle keys'])):
+                print(f'  {name:8} PageDown {when}: ' + (
+                    f'{len(answers)} presses, answered in {ms(med(answers))} ms (median), '
+                    f'{ms(max(answers))} ms (longest)' if answers else 'none'))
             continue
         print(f'  {name:8} {ms(s["first"]):>7} {ms(s["shown"]):>7} {ms(s["page first"]):>11} '
               f'{ms(s["page shown"]):>11} {s["peak"]:9.0f}')

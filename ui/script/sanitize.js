@@ -171,12 +171,21 @@ function safePart(part, stats) {
 
 // ---- the stream
 
-// The first piece is small so that the first screen needs little work; the later ones are larger,
-// and the parts taken out of them are handed on within a time budget per task, so scrolling and
-// keys are answered between tasks.
+// The first piece is small so that the first screen needs little work; the parts taken out of
+// the later ones are handed on within a small time budget per task, so that the frame after each
+// task lays out little and scrolling and keys are answered between tasks.
 const FIRST_PIECE = 16 * 1024;
-const PIECE = 32 * 1024;
-const TASK_MS = 24;
+const PIECE = 24 * 1024;
+const TASK_MS = 8;
+// After the reader scrolls, presses a key or clicks, the stream waits this long, so the frames
+// that answer them lay out nothing new; a reader who keeps scrolling still gets a task this often.
+const QUIET_MS = 150;
+const AT_LEAST_EVERY_MS = 400;
+
+let lastInput = -Infinity;
+for (const type of ['keydown', 'wheel', 'pointerdown', 'touchstart', 'scroll']) {
+  window.addEventListener(type, () => (lastInput = performance.now()), { capture: true, passive: true });
+}
 
 // The end of the piece that starts at `from`: after a line break near the limit when there is
 // one (the engine ends every block with one), never between the halves of a surrogate pair.
@@ -209,7 +218,8 @@ export function showInParts(html, sink) {
   const lead = /^[\r\n\t ]+/.exec(html);
   let at = 0;
   let first = true;
-  const stats = { parse: 0, check: 0, sanitise: 0, attach: 0, parts: 0 };
+  const stats = { parse: 0, check: 0, sanitise: 0, attach: 0, parts: 0, between: 0, longest: 0, tasks: 0 };
+  let queued = 0;
 
   // Takes the finished top-level nodes (all when the markup is at its end) as a part.
   function takePart(all) {
@@ -235,6 +245,16 @@ export function showInParts(html, sink) {
       return;
     }
     const began = performance.now();
+    const quiet = lastInput + QUIET_MS - began;
+    if (quiet > 0 && began - queued < AT_LEAST_EVERY_MS && document.hidden !== true) {
+      setTimeout(step, quiet);
+      return;
+    }
+    if (queued) {
+      stats.between += began - queued;
+      stats.longest = Math.max(stats.longest, began - queued);
+    }
+    stats.tasks += 1;
     try {
       do {
         const parsing = performance.now();
@@ -269,6 +289,8 @@ export function showInParts(html, sink) {
       sink.end(false);
       return;
     }
+    queued = performance.now();
+    stats.longest = Math.max(stats.longest, queued - began);
     setTimeout(step, 0);
   }
   step();
