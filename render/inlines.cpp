@@ -39,7 +39,7 @@ constexpr std::size_t max_scheme = 32;
 // Each dot-separated label of an e-mail autolink's domain has at most 63 characters.
 constexpr std::size_t max_domain_label = 63;
 
-bool is_line_space(char c) {
+constexpr bool is_line_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 bool is_hex_digit(char c) {
@@ -86,15 +86,14 @@ CharClass classify(char32_t c) {
     return is_unicode_punctuation(c) ? CharClass::Punctuation : CharClass::Other;
 }
 
+// The classes of the ASCII characters, looked up instead of worked out for each run.
 constexpr std::array<CharClass, 128> make_ascii_classes() {
     std::array<CharClass, 128> t{};
-    for (char32_t c = 0; c < 128; ++c) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            t[c] = CharClass::Space;
-        } else if ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-                   (c >= '{' && c <= '~')) {
-            t[c] = CharClass::Punctuation;
-        }
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<char>(i);
+        t[i] = is_line_space(c)          ? CharClass::Space
+               : is_ascii_punctuation(c) ? CharClass::Punctuation
+                                         : CharClass::Other;
     }
     return t;
 }
@@ -438,11 +437,6 @@ std::size_t scan_complete_tag(std::string_view s) {
         return scan_closing_tag(s, 0);
     }
     return scan_open_tag(s, 0);
-}
-
-bool is_ascii_punctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
 }
 
 void append_unescaped(std::string_view text, std::string& out) {

@@ -32,7 +32,10 @@ std::size_t parse_reference_definition(std::string_view text, ReferenceMap& refs
 // Resolves backslash escapes and entity references into out.
 void append_unescaped(std::string_view text, std::string& out);
 
-bool is_ascii_punctuation(char c);
+constexpr bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
 
 inline bool is_ascii_alpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
