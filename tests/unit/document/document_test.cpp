@@ -121,6 +121,8 @@ TEST(RenderMarkdown, OneParseEqualsTwoIndependentPasses) {
         "a[^n] and $x<1$\n\n[^n]: # note heading\n\n| a | b |\n|:--|--:|\n| 1 | 2 |\n",
         "Setext\n===\n\n> [!NOTE]\n> # alert heading\n\nterm\n: definition\n\n[[Wiki|text]]\n",
         "```\n# not a heading\n```\n\n<h1>raw</h1>\n\n#\n\n# \xC2\xA0\n\n###### six ######\n",
+        // A footnote definition carries its label as an id, here the same as its heading's.
+        "[^x]:# x",
     };
     for (std::string_view text : documents) {
         SCOPED_TRACE(text);
