@@ -26,26 +26,36 @@ constexpr std::array<Byte, 256> byte_classes = [] {
     return t;
 }();
 
-// The same classes as lanes of an eight-byte block: 0x01 for a word byte, 0x80 for a byte that
-// needs a closer look (Backtick, Lead), 0 for a separator.
-constexpr std::array<std::uint8_t, 256> lane_flags = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        switch (byte_classes[b]) {
-            case Byte::Word:
-                t[b] = 0x01;
-                break;
-            case Byte::Separator:
-                break;
-            default:
-                t[b] = 0x80;
-                break;
+// The classes as bits of a block of eight bytes, one table for each place k in the block: bit
+// k for a word byte, bit 8 + k for a byte that needs a closer look (Backtick, Lead), none for a
+// separator. A block's bits are the eight entries or-ed together.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> block_bits = [] {
+    std::array<std::array<std::uint16_t, 256>, 8> t{};
+    for (std::size_t k = 0; k < 8; ++k) {
+        for (std::size_t b = 0; b < 256; ++b) {
+            switch (byte_classes[b]) {
+                case Byte::Word:
+                    t[k][b] = static_cast<std::uint16_t>(1u << k);
+                    break;
+                case Byte::Separator:
+                    break;
+                default:
+                    t[k][b] = static_cast<std::uint16_t>(1u << (8 + k));
+                    break;
+            }
         }
     }
     return t;
 }();
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
+// The set bits of each byte value.
+constexpr std::array<std::uint8_t, 256> bit_counts = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        t[b] = static_cast<std::uint8_t>(std::popcount(b));
+    }
+    return t;
+}();
 
 // Length of the White_Space character at p (U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028,
 // U+2029, U+202F, U+205F, U+3000), or 0. Every other non-ASCII character is part of a word,
@@ -107,22 +117,20 @@ std::uint64_t count_source_words(std::string_view text) {
         }
         return true;
     };
-    // Eight bytes at a time: a word starts at each word lane whose lower neighbour (or the
-    // state before the block) is none, up to the first lane that needs a closer look.
+    // Eight bytes at a time: a word starts at each word byte whose lower neighbour (or the
+    // state before the block) is none, up to the first byte that needs a closer look.
     while (end - p >= 8) {
-        std::uint64_t lanes = 0;
-        for (int k = 0; k < 8; ++k) {
-            lanes |= std::uint64_t{lane_flags[p[k]]} << (8 * k);
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            bits |= block_bits[k][p[k]];
         }
-        const std::uint64_t special = lanes & (ones * 0x80);
-        const int plain = special == 0 ? 8 : std::countr_zero(special) / 8;
+        const unsigned special = bits >> 8;
+        const int plain = special == 0 ? 8 : std::countr_zero(special);
         if (plain > 0) {
-            const std::uint64_t keep =
-                plain == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * plain)) - 1;
-            const std::uint64_t words = lanes & keep & ones;
-            const std::uint64_t starts = words & ~((words << 8) | in_word);
-            count += (starts * ones) >> 56;  // at most one per lane, so the sum fits a lane
-            in_word = (words >> (8 * (plain - 1))) & 1;
+            const unsigned words = bits & ((1u << plain) - 1);
+            const unsigned starts = words & ~((words << 1) | static_cast<unsigned>(in_word));
+            count += bit_counts[starts & 0xFF];
+            in_word = (words >> (plain - 1)) & 1;
             p += plain;
         }
         if (plain < 8 && !step_special()) {
