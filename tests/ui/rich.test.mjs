@@ -225,6 +225,41 @@ describe('math', () => {
     }));
 });
 
+describe('the highlighting and math libraries', () => {
+  const CODE = fence(BLOCKS[0]);
+  const FORMULA = 'Inline $x^2$ here.\n';
+  const shadow = (selector) => `document.getElementById('content').shadowRoot.querySelector(${JSON.stringify(selector)})`;
+
+  test('are loaded once each, and only for a document that needs one', () =>
+    withReader({ files: { 'plain.md': '# Plain\n\n```\nno language named\n```\n', 'code.md': CODE, 'math.md': FORMULA,
+      'both.md': CODE + '\n' + FORMULA } }, async (r) => {
+      await r.show('plain.md');
+      await sleep(300);
+      assert.deepEqual(r.assets, [], 'a document without named code or formulas');
+      await r.show('code.md');
+      await r.until(new Function(`return ${shadow('code.hljs')}`), undefined, 'highlighted');
+      assert.deepEqual(r.assets, ['lib/highlight.js']);
+      await r.show('math.md');
+      await r.until(new Function(`return ${shadow('span.math math')}`), undefined, 'typeset');
+      await r.show('both.md');
+      await r.until(new Function(`return ${shadow('code.hljs')} && ${shadow('span.math math')}`), undefined, 'both');
+      assert.deepEqual(r.assets, ['lib/highlight.js', 'lib/math.js']);
+    }));
+
+  test('that cannot be loaded leave the code plain and the formulas as written', () =>
+    withReader({ files: { 'both.md': CODE + '\n' + FORMULA }, withoutLibrary: true }, async (r) => {
+      await r.show('both.md');
+      for (let i = 0; i < 50 && r.assets.length < 2; i++) await sleep(100);
+      assert.deepEqual(r.assets.sort(), ['lib/highlight.js', 'lib/math.js']);
+      await sleep(300);
+      const [block] = await codeBlocks(r.page);
+      assert.deepEqual(block, { text: BLOCKS[0][1], spans: 0, foreign: [], label: 'js', button: 'Copy' });
+      const formula = await r.page.evaluate(new Function(`const s = ${shadow('span.math')};
+        return { text: s.textContent, math: Boolean(s.querySelector('math')), error: s.classList.contains('math-error') };`));
+      assert.deepEqual(formula, { text: 'x^2', math: false, error: false });
+    }));
+});
+
 describe('diagrams', () => {
   const FLOW = '```mermaid\nflowchart LR\n  A[Start] --> B{Choice}\n  B -->|yes| C[Done]\n```\n';
 
