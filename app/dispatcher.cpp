@@ -9,6 +9,10 @@
 #include "shell/local_file.h"
 #include "shell/platform.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
 namespace app {
 
 using common::Json;
@@ -29,9 +33,10 @@ std::string argument_text(const Json& args, std::size_t n) {
 }
 
 HostDispatcher::HostDispatcher(std::shared_ptr<Desktop> desktop, DocumentReader read_document,
-                               std::size_t max_answer_bytes)
+                               std::size_t max_answer_bytes, DocumentAccepted accepted)
     : desktop_(std::move(desktop)),
-      read_document_(within_answer_limit(std::move(read_document), max_answer_bytes)) {}
+      read_document_(within_answer_limit(std::move(read_document), max_answer_bytes)),
+      accepted_(std::move(accepted)) {}
 
 namespace {
 
@@ -40,8 +45,19 @@ namespace {
 struct Call {
     Desktop& desktop;
     const DocumentReader& read_document;
+    const DocumentAccepted& accepted;
     const Json& args;
 };
+
+// readPath's answer for a record read: written straight as text, a large document's record is
+// never built as a value.
+Answer document_answer(const DocumentAccepted& accepted, const std::string& path,
+                       document::DocumentJson record, bool newest = true) {
+    if (accepted) {
+        accepted(path, record, newest);
+    }
+    return Answer(webview::JsonText{std::move(record.text)});
+}
 
 Answer open_target(Desktop& desktop, std::string_view target) {
     const std::optional<std::string> accepted = shell::accepted_launch_target(target);
@@ -93,8 +109,8 @@ constexpr Method methods[] = {
      }},
     {"readPath",
      [](const Call& c) {
-         // Written straight as text: a large document's record is never built as a value.
-         return Answer(webview::JsonText{c.read_document(argument_text(c.args, 1)).text});
+         const std::string path = argument_text(c.args, 1);
+         return document_answer(c.accepted, path, c.read_document(path));
      }},
     {"registerAssoc", [](const Call& c) { return Answer(c.desktop.register_file_association()); }},
     {"unregisterAssoc",
@@ -140,19 +156,57 @@ Answer HostDispatcher::call(Json args) const {
     }
     for (const Method& m : methods) {
         if (m.name == method) {
-            return m.run(Call{*desktop_, read_document_, args});
+            return m.run(Call{*desktop_, read_document_, accepted_, args});
         }
     }
     return common::fail("unknown method " + method);
 }
 
+namespace {
+
+webview::HostResult bridge_result(Answer result) {
+    if (!result) {
+        return common::fail(webview::HostError::callback(std::move(result).error()));
+    }
+    return std::move(result).value();
+}
+
+}  // namespace
+
 webview::HostFunction HostDispatcher::host_function() const {
     return [dispatcher = *this](Json params) -> webview::HostResult {
-        Answer result = dispatcher.call(std::move(params));
-        if (!result) {
-            return common::fail(webview::HostError::callback(std::move(result).error()));
+        return bridge_result(dispatcher.call(std::move(params)));
+    };
+}
+
+webview::DeferredHostFunction HostDispatcher::deferred_host_function() const {
+    return [dispatcher = *this](Json params, const webview::Reply& reply) {
+        const bool read = params.is_array() && !params.empty() && params[0] == "readPath";
+        if (read) {
+            const std::string path = argument_text(params, 1);
+            const std::uint64_t number = ++dispatcher.order_->asked;
+            try {
+                std::thread([reader = dispatcher.read_document_, accepted = dispatcher.accepted_,
+                             order = dispatcher.order_, number, path, reply] {
+                    auto record = std::make_shared<document::DocumentJson>(reader(path));
+                    reply.answer_on_loop([accepted, order, number, path, record] {
+                        // Reads end in any order; only one newer than every read answered
+                        // before it is the page's current document.
+                        const bool newest = number > order->answered;
+                        order->answered = std::max(order->answered, number);
+                        return bridge_result(
+                            document_answer(accepted, path, std::move(*record), newest));
+                    });
+                }).detach();
+                return;
+            } catch (const std::system_error&) {
+                // No thread: read here, as the plain binding does; a read still running ends
+                // overtaken.
+                dispatcher.order_->answered = number;
+            }
         }
-        return std::move(result).value();
+        webview::HostResult result = bridge_result(dispatcher.call(std::move(params)));
+        reply.answer_on_loop([result = std::move(result)]() mutable { return std::move(result); });
     };
 }
 

@@ -44,6 +44,8 @@ void DocumentPrefetch::wait() const {
 }
 
 std::optional<document::DocumentJson> DocumentPrefetch::take(const std::string& path) {
+    // Reads run on threads of their own: two may ask at once.
+    const std::lock_guard lock(taking_);
     if (path != path_ || !work_.valid()) {
         return std::nullopt;
     }

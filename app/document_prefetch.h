@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,7 @@ class DocumentPrefetch {
         document::DocumentJson record;
     };
     std::string path_;
+    std::mutex taking_;
     std::future<std::optional<Rendered>> work_;
 };
 

@@ -193,24 +193,30 @@ int run_program(const std::vector<std::string>& args) {
 
     const std::shared_ptr<Desktop> desktop = make_native_desktop(*window);
     // The record names the file by its absolute path, also when the page asked for it as typed.
-    const auto read_document = [current_document, prefetch, watch,
-                                desktop](const std::string& requested) {
+    // Read on a worker thread; what follows a readable read happens on the main loop.
+    const auto read_document = [prefetch](const std::string& requested) {
         const std::string path = absolute_path_text(requested);
         std::optional<document::DocumentJson> ready;
         if (prefetch) {
             ready = prefetch->take(path);
         }
-        document::DocumentJson record =
-            ready ? std::move(*ready) : document::load_document_json(path);
+        return ready ? std::move(*ready) : document::load_document_json(path);
+    };
+    // A read that a later request overtook is still a recent document, but not the open one.
+    const auto accepted = [current_document, watch, desktop](const std::string& requested,
+                                                             const document::DocumentJson& record,
+                                                             bool newest) {
         if (record.readable) {
-            *current_document = path;
-            watch->watch(path);
+            const std::string path = absolute_path_text(requested);
+            if (newest) {
+                *current_document = path;
+                watch->watch(path);
+            }
             desktop->add_recent_document(path);
         }
-        return record;
     };
-    auto bound =
-        web_view.bind("hostCallback", HostDispatcher(desktop, read_document).host_function());
+    const HostDispatcher dispatcher(desktop, read_document, max_document_answer_bytes, accepted);
+    auto bound = web_view.bind_deferred("hostCallback", dispatcher.deferred_host_function());
     if (!bound) {
         return fatal("bind hostCallback", bound.error());
     }

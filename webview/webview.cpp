@@ -16,6 +16,12 @@ struct ScriptQueue {
     std::deque<std::string> scripts;
     std::function<void()> wake;
 };
+// Shared the same way with every Reply, so an answer given after the WebView is gone is dropped.
+struct TaskQueue {
+    std::mutex mutex;
+    std::deque<Task> tasks;
+    std::function<void()> wake;
+};
 }  // namespace detail
 
 namespace {
@@ -53,6 +59,18 @@ void call_wake(const std::function<void()>& wake) {
     }
 }
 
+// False when the queue cannot take the task.
+bool push_task(detail::TaskQueue& queue, Task task) {
+    try {
+        const std::lock_guard lock(queue.mutex);
+        queue.tasks.push_back(std::move(task));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    call_wake(queue.wake);
+    return true;
+}
+
 }  // namespace
 
 void ScriptPoster::post(std::string_view script) const {
@@ -69,40 +87,68 @@ void ScriptPoster::post(std::string_view script) const {
     call_wake(queue->wake);
 }
 
+void Reply::answer_on_loop(std::function<HostResult()> finish) const {
+    const std::shared_ptr<detail::TaskQueue> queue = queue_.lock();
+    if (!queue) {
+        return;
+    }
+    const std::uint64_t id = id_;
+    // A queue that cannot take the task loses the answer, as it would lose any task.
+    (void)push_task(*queue,
+                    [id, finish = std::move(finish)](WebView& view) { view.answer(id, finish()); });
+}
+
 WebView::WebView(std::unique_ptr<Browser> browser, std::function<void()> wake)
     : browser_(std::move(browser)),
       wake_(std::move(wake)),
       fatal_(default_fatal),
+      tasks_(std::make_shared<detail::TaskQueue>()),
       scripts_(std::make_shared<detail::ScriptQueue>()) {
+    tasks_->wake = wake_;
     scripts_->wake = wake_;
 }
 
 WebView::~WebView() = default;
 
 common::Result<void, HostError> WebView::bind(const std::string& name, HostFunction fn) {
-    bindings_[name] = std::make_shared<HostFunction>(std::move(fn));
+    return bind_deferred(name, [fn = std::move(fn)](common::Json params, const Reply& reply) {
+        HostResult result = fn(std::move(params));
+        reply.answer_on_loop([result = std::move(result)]() mutable { return std::move(result); });
+    });
+}
+
+common::Result<void, HostError> WebView::bind_deferred(const std::string& name,
+                                                       DeferredHostFunction fn) {
+    bindings_[name] = std::make_shared<DeferredHostFunction>(std::move(fn));
     return browser_->init(shim_script(name));
 }
 
 void WebView::resolve(std::uint64_t id, int status, HostAnswer result) {
     dispatch([id, status, text = std::move(result).text()](WebView& view) mutable {
-        auto done = view.browser().eval(answer_script(id, status, std::move(text)));
-        // Cancelled: the loop is ending, and the page with it; the answer has nobody to reach.
-        if (!done && !is_task_canceled(done.error())) {
-            view.fatal_("eval return script", done.error());
-        }
+        view.eval_answer(id, status, std::move(text));
     });
 }
 
-void WebView::dispatch(Task task) {
-    try {
-        const std::lock_guard lock(tasks_mutex_);
-        tasks_.push_back(std::move(task));
-    } catch (const std::bad_alloc&) {
-        fatal_("send the fn", HostError::browser(SendError{}));
-        return;
+void WebView::answer(std::uint64_t id, HostResult result) {
+    if (result) {
+        eval_answer(id, 0, std::move(result).value().text());
+    } else {
+        eval_answer(id, 1, HostAnswer(common::Json(result.error().multiline())).text());
     }
-    wake();
+}
+
+void WebView::eval_answer(std::uint64_t id, int status, std::string json_text) {
+    auto done = browser_->eval(answer_script(id, status, std::move(json_text)));
+    // Cancelled: the loop is ending, and the page with it; the answer has nobody to reach.
+    if (!done && !is_task_canceled(done.error())) {
+        fatal_("eval return script", done.error());
+    }
+}
+
+void WebView::dispatch(Task task) {
+    if (!push_task(*tasks_, std::move(task))) {
+        fatal_("send the fn", HostError::browser(SendError{}));
+    }
 }
 
 void WebView::handle_web_message(std::string_view json_text) {
@@ -134,13 +180,8 @@ void WebView::run_call(InvokeMessage message) {
         return;
     }
     // Held by value: a bind from inside the call may replace the entry meanwhile.
-    const std::shared_ptr<HostFunction> fn = found->second;
-    HostResult result = (*fn)(std::move(message.params));
-    if (result) {
-        resolve(message.id, 0, std::move(result).value());
-    } else {
-        resolve(message.id, 1, common::Json(result.error().multiline()));
-    }
+    const std::shared_ptr<DeferredHostFunction> fn = found->second;
+    (*fn)(std::move(message.params), Reply(tasks_, message.id));
 }
 
 ScriptPoster WebView::script_poster() const {
@@ -150,12 +191,12 @@ ScriptPoster WebView::script_poster() const {
 bool WebView::run_one_task() {
     Task task;
     {
-        const std::lock_guard lock(tasks_mutex_);
-        if (tasks_.empty()) {
+        const std::lock_guard lock(tasks_->mutex);
+        if (tasks_->tasks.empty()) {
             return false;
         }
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+        task = std::move(tasks_->tasks.front());
+        tasks_->tasks.pop_front();
     }
     task(*this);
     return true;
@@ -186,8 +227,8 @@ void WebView::drain() {
         }
         while (!scripts_held_ && run_one_script()) {
         }
-        const std::lock_guard lock(tasks_mutex_);
-        if (tasks_.empty()) {
+        const std::lock_guard lock(tasks_->mutex);
+        if (tasks_->tasks.empty()) {
             return;
         }
     }

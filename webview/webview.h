@@ -30,7 +30,8 @@ using FatalHandler = std::function<void(std::string_view step, const HostError& 
 
 namespace detail {
 struct ScriptQueue;
-}
+struct TaskQueue;
+}  // namespace detail
 
 // The one handle another thread may hold to have a script run in the page. Copyable; after
 // the WebView is gone, post() drops the script.
@@ -44,6 +45,24 @@ class ScriptPoster {
     std::weak_ptr<detail::ScriptQueue> queue_;
 };
 
+// The answer to one page call, given later and from any thread: `finish` runs on the main
+// thread (for the work that belongs there) and its result answers the call. Copyable; give it
+// once. After the WebView is gone the answer reaches nobody and `finish` does not run.
+class Reply {
+  public:
+    void answer_on_loop(std::function<HostResult()> finish) const;
+
+  private:
+    friend class WebView;
+    Reply(std::weak_ptr<detail::TaskQueue> queue, std::uint64_t id)
+        : queue_(std::move(queue)), id_(id) {}
+    std::weak_ptr<detail::TaskQueue> queue_;
+    std::uint64_t id_;
+};
+
+// A bound page function that answers when it is ready, through its Reply.
+using DeferredHostFunction = std::function<void(common::Json params, Reply reply)>;
+
 class WebView {
   public:
     // `wake` posts a wake-up to the main thread; it is called from any thread and must not
@@ -56,6 +75,8 @@ class WebView {
     // Enters `fn` under `name` (replacing an earlier one) and registers the name's shim.
     // When the registration fails the function stays bound and the error is returned.
     common::Result<void, HostError> bind(const std::string& name, HostFunction fn);
+    // The same for a function that may answer later, e.g. from a worker thread.
+    common::Result<void, HostError> bind_deferred(const std::string& name, DeferredHostFunction fn);
     // Queues the answer to call `id`: status 0 resolves, anything else rejects. JSON text is
     // inserted as it is.
     void resolve(std::uint64_t id, int status, HostAnswer result);
@@ -81,6 +102,10 @@ class WebView {
     void set_fatal_handler(FatalHandler handler) { fatal_ = std::move(handler); }
 
   private:
+    friend class Reply;
+    // Evaluates the answer to call `id` now (on the main thread).
+    void answer(std::uint64_t id, HostResult result);
+    void eval_answer(std::uint64_t id, int status, std::string json_text);
     void run_call(InvokeMessage message);
     bool run_one_task();
     bool run_one_script();
@@ -89,10 +114,9 @@ class WebView {
     std::unique_ptr<Browser> browser_;
     std::function<void()> wake_;
     FatalHandler fatal_;
-    std::map<std::string, std::shared_ptr<HostFunction>> bindings_;
+    std::map<std::string, std::shared_ptr<DeferredHostFunction>> bindings_;
 
-    std::mutex tasks_mutex_;
-    std::deque<Task> tasks_;
+    std::shared_ptr<detail::TaskQueue> tasks_;
     std::shared_ptr<detail::ScriptQueue> scripts_;
 
     bool in_call_ = false;

@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -303,6 +308,66 @@ TEST(Dispatcher, bound_read_path_answers_with_the_dumped_record) {
 
 namespace app {
 namespace {
+
+// Bound deferred, readPath reads on a thread of its own: the loop answers other calls meanwhile,
+// and when reads end out of order, the one a later request overtook is not taken as the open
+// document.
+TEST(Dispatcher, deferred_read_path_leaves_the_loop_free_and_knows_the_newest_read) {
+    struct Gate {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+    };
+    auto gates = std::make_shared<std::map<std::string, Gate>>();
+    (*gates)["big.md"];
+    (*gates)["small.md"];
+    std::vector<std::pair<std::string, bool>> accepted;
+    std::thread::id accepted_on;
+    const HostDispatcher dispatcher(
+        std::make_shared<RecordingDesktop>(),
+        [gates](const std::string& path) {
+            // Bounded, so that a read that never ends fails the test rather than hanging it.
+            gates->at(path).opened.wait_for(std::chrono::seconds(20));
+            return document::render_document_json(path, "# " + path + "\n");
+        },
+        max_document_answer_bytes,
+        [&](const std::string& path, const document::DocumentJson& record, bool newest) {
+            accepted_on = std::this_thread::get_id();
+            EXPECT_TRUE(record.readable);
+            accepted.emplace_back(path, newest);
+        });
+    const auto record = std::make_shared<webview::Record>();
+    webview::WebView view(std::make_unique<webview::RecordingBrowser>(record), [] {});
+    ASSERT_TRUE(view.bind_deferred("hostCallback", dispatcher.deferred_host_function()));
+    record->ops.clear();
+    const auto send = [&](std::uint64_t id, const Json& params) {
+        view.handle_web_message(
+            Json{{"id", id}, {"method", "hostCallback"}, {"params", params}}.dump());
+    };
+    // Drains until `count` answers are in, for a bounded time.
+    const auto answers = [&](std::size_t count) {
+        for (int i = 0; i < 2000 && record->ops.size() < count; ++i) {
+            view.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return record->ops.size();
+    };
+    send(1, {"readPath", "big.md"});
+    send(2, {"appVersion"});
+    ASSERT_EQ(answers(1), 1u);
+    EXPECT_EQ(record->ops[0], "eval:" + webview::answer_script(2, 0, R"("0.1.0")"));
+    send(3, {"readPath", "small.md"});
+    gates->at("small.md").open.set_value();
+    ASSERT_EQ(answers(2), 2u);
+    EXPECT_NE(record->ops[1].find("window._rpc[3].resolve({"), std::string::npos);
+    EXPECT_NE(record->ops[1].find("small.md"), std::string::npos);
+    gates->at("big.md").open.set_value();
+    ASSERT_EQ(answers(3), 3u);
+    EXPECT_NE(record->ops[2].find("window._rpc[1].resolve({"), std::string::npos);
+    EXPECT_NE(record->ops[2].find("big.md"), std::string::npos);
+    const std::vector<std::pair<std::string, bool>> want = {{"small.md", true}, {"big.md", false}};
+    EXPECT_EQ(accepted, want);
+    EXPECT_EQ(accepted_on, std::this_thread::get_id());
+}
 
 // Past the limit the page gets the TooLarge failure, never the record: a file larger than it
 // is not even read, and a record that grows past it (HTML outgrows its source) is dropped.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,44 @@ TEST(WebView, host_value_with_invalid_utf8_is_answered) {
     f.view.handle_web_message(f.call(1, Json::array()));
     f.view.drain();
     EXPECT_EQ(f.record->ops, std::vector<std::string>{answer(1, "resolve", "\"a\xEF\xBF\xBD\"")});
+}
+
+// A deferred call answers whenever and from whichever thread it is ready; the main thread's work
+// runs in the drain, and an answer given once the WebView is gone reaches nobody.
+TEST(WebView, deferred_answers_come_from_any_thread_through_the_drain) {
+    std::optional<Reply> later;
+    std::thread::id finished_on;
+    {
+        Fixture f;
+        ASSERT_TRUE(f.view.bind_deferred("slow", [&](Json, Reply reply) { later = reply; }));
+        ASSERT_TRUE(f.view.bind("quick", [](Json) { return Json("quick"); }));
+        f.record->ops.clear();
+        f.view.handle_web_message(f.call(1, Json::array(), "slow"));
+        f.view.handle_web_message(f.call(2, Json::array(), "quick"));
+        f.view.drain();
+        // The slow call holds nothing up.
+        EXPECT_EQ(f.record->ops, std::vector<std::string>{answer(2, "resolve", "\"quick\"")});
+        ASSERT_TRUE(later.has_value());
+        const int wakes = *f.wakes;
+        std::thread([&] {
+            later->answer_on_loop([&]() -> HostResult {
+                finished_on = std::this_thread::get_id();
+                return HostAnswer(JsonText{R"({"html":"<p>x</p>"})"});
+            });
+        }).join();
+        EXPECT_GT(*f.wakes, wakes);
+        EXPECT_EQ(f.record->ops.size(), 1u);  // nothing runs before the drain
+        f.view.drain();
+        EXPECT_EQ(finished_on, std::this_thread::get_id());
+        EXPECT_EQ(f.record->ops.back(), answer(1, "resolve", R"({"html":"<p>x</p>"})"));
+        EXPECT_TRUE(f.fatal.empty());
+    }
+    bool ran = false;
+    later->answer_on_loop([&]() -> HostResult {
+        ran = true;
+        return HostAnswer(Json(true));
+    });
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace
