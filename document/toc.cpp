@@ -73,9 +73,10 @@ void TocBuilder::on_event(const render::Event& event) {
                 }
             }
             break;
+        // Inline HTML tags are markup, not text: `<a name="usage"></a>Usage` is listed as what the
+        // heading shows, "Usage"; the text between a pair of tags still counts.
         case render::EventKind::Text:
         case render::EventKind::Code:
-        case render::EventKind::InlineHtml:
             if (open_) {
                 pieces_ += event.text;
             }

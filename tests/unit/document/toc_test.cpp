@@ -10,7 +10,7 @@ namespace {
 
 using document::TocEntry;
 
-TEST(Toc, HeadingTextAndIdComeFromTextCodeAndInlineHtmlOnly) {
+TEST(Toc, HeadingTextAndIdComeFromTextAndCodeOnly) {
     struct Case {
         std::string_view markdown, text, id;
     };
@@ -33,7 +33,9 @@ TEST(Toc, HeadingTextAndIdComeFromTextCodeAndInlineHtmlOnly) {
         {"# foo\\_bar", "foo_bar", "foobar"},
         {"# - x -", "- x -", "x"},
         {"# \u0130stanbul", "\u0130stanbul", "istanbul"},
-        {"# <span>Hi</span>", "<span>Hi</span>", "spanhispan"},
+        {"# <span>Hi</span>", "Hi", "hi"},
+        {"## <a name=\"usage\"></a>Usage", "Usage", "usage"},
+        {"# <img src=\"logo.png\" alt=\"x\"> Logo", "Logo", "logo"},
         {"# Title[^1]\n\n[^1]: note", "Title", "title"},
         {"Line one\nline two\n===", "Line one line two", "line-one-line-two"},
         {"Hard  \nbreak\\\nand *soft*\nbreak\n===", "Hard break and soft break",
