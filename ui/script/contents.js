@@ -17,29 +17,42 @@ export function findHeading(id) {
 
 // The entries on screen by contents id.
 let entries = new Map();
+// A long list is drawn a slice per task, so that no frame lays out thousands of entries at once;
+// each drawing has its own number, and a newer one stops an older one.
+const SLICE = 400;
+let drawing = 0;
 
 export function renderToc(filter) {
   // Folded as find folds: "cai dat" keeps "Cài đặt".
   const needle = fold(String(filter || ''));
   const kept = needle === '' ? current.toc : current.toc.filter((entry) => fold(String(entry.text)).includes(needle));
   el.tocEmpty.style.display = kept.length === 0 ? 'block' : 'none';
-  const list = document.createDocumentFragment();
   entries = new Map();
-  for (const entry of kept) {
-    const id = String(entry.id);
-    const level = Number(entry.level) || 1;
-    const link = document.createElement('a');
-    link.setAttribute('href', '#' + id);
-    link.textContent = String(entry.text);
-    link.dataset.target = id;
-    link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
-    if (!entries.has(id)) entries.set(id, link);
-    list.append(link);
-  }
-  el.toc.replaceChildren(list);
+  el.toc.replaceChildren();
   spy.headings = null;
   spy.link = null;
-  markEntry(spy.marked);
+  const drawn = ++drawing;
+  let at = 0;
+  const slice = () => {
+    if (drawn !== drawing) return;
+    const list = document.createDocumentFragment();
+    for (const end = Math.min(kept.length, at + SLICE); at < end; at++) {
+      const entry = kept[at];
+      const id = String(entry.id);
+      const level = Number(entry.level) || 1;
+      const link = document.createElement('a');
+      link.setAttribute('href', '#' + id);
+      link.textContent = String(entry.text);
+      link.dataset.target = id;
+      link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
+      if (!entries.has(id)) entries.set(id, link);
+      list.append(link);
+    }
+    el.toc.append(list);
+    markEntry(spy.marked);
+    if (at < kept.length) setTimeout(slice, 0);
+  };
+  slice();
 }
 
 export function wireContents() {

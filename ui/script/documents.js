@@ -7,7 +7,7 @@ import { showInParts } from './sanitize.js';
 import { pinSpy, renderToc, resetSpy } from './contents.js';
 import { forgetIndex, resolveFragment } from './anchors.js';
 import { markWebLinks, wireLinks } from './links.js';
-import { preparePictures, wirePictures } from './pictures.js';
+import { frameFailedPictures, framePictures, preparePictures, wirePictures } from './pictures.js';
 import { addRecentFile } from './recent.js';
 import { traceDetail, traceFirstScreen, tracePhase, traceShown, traceStart } from './trace.js';
 import DOCUMENT_CSS from './document.css';
@@ -59,6 +59,7 @@ export function documentRoot() {
     view.className = 'document';
     shadow.append(view);
     wireLinks(view);
+    frameFailedPictures(view);
   }
   return view;
 }
@@ -200,6 +201,7 @@ function present(requested, path, answer, options, done) {
     },
     part(fragment) {
       markWebLinks(fragment);
+      framePictures(fragment);
       const part = makePart(fragment);
       if (reload) {
         gathered.append(part);

@@ -170,6 +170,17 @@ function frameImage(img) {
   }
 }
 
+// Pictures that can only show their text: held back, dropped, or without any address.
+const TEXT_ONLY = 'img[' + STATE + '], img:not([src]):not([srcset])';
+
+// A part of the document about to be attached gets its text-only pictures framed first, so a
+// long document is not laid out again around every one of them once all of it is in.
+export function framePictures(part) {
+  for (const img of part.querySelectorAll(TEXT_ONLY)) {
+    img.replaceWith(altFrame(img));
+  }
+}
+
 // Loads the held-back pictures of the document shown under `root`.
 function loadHeld(root) {
   for (const frame of root.querySelectorAll('.picture-alt[' + HELD + '], .picture-alt[' + HELD_SET + ']')) {
@@ -194,14 +205,19 @@ function loadHeld(root) {
 // offer to load held-back ones.
 const listening = new WeakSet();
 
-export function wirePictures(root) {
-  // One listener for each scope, however many documents it holds in turn.
+// A picture that fails is framed when it fails: one listener for each scope, however many
+// documents it holds in turn, in place before the first part is attached.
+export function frameFailedPictures(root) {
   if (!listening.has(root)) {
     listening.add(root);
     root.addEventListener('error', (ev) => frameImage(ev.target), true);
   }
+}
+
+export function wirePictures(root) {
+  frameFailedPictures(root);
   // Also pictures that never had an address: nothing to load, only their text to show.
-  for (const img of root.querySelectorAll('img[' + STATE + '], img:not([src]):not([srcset])')) {
+  for (const img of root.querySelectorAll(TEXT_ONLY)) {
     frameImage(img);
   }
   for (const img of root.querySelectorAll('img')) {
