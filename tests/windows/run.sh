@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
 # The Windows layer: cross-builds the `windows` preset and runs, under Wine in a private prefix,
 # the shared unit suites and the Windows-only tests.
+#   tests/windows/run.sh [build|test]   (default: both; the test command runs the tests, which
+#                                        mostly wait on Wine, beside another layer's build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+mode=${1:-all}
+case "$mode" in
+all | build | test) ;;
+*)
+    echo "usage: tests/windows/run.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$mode" != test ]; then
+    echo "-- cross build"
+    # The installer carries the stand-in loader in place of the real one.
+    cmake --preset windows -DQUILLORY_WEBVIEW2_LOADER="$PWD/build/windows/tests/windows/WebView2Loader.dll" >/dev/null
+    cmake --build --preset windows
+fi
+[ "$mode" != build ] || exit 0
+if [ ! -f build/windows/app/quillory.exe ]; then
+    echo "tests/windows: build/windows is missing; run tests/windows/run.sh build first" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
@@ -11,11 +33,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-echo "-- cross build"
-# The installer carries the stand-in loader in place of the real one.
-cmake --preset windows -DQUILLORY_WEBVIEW2_LOADER="$PWD/build/windows/tests/windows/WebView2Loader.dll" >/dev/null
-cmake --build --preset windows
 
 echo "-- wine prefix"
 start=$(date +%s%N)
