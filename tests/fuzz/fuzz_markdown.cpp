@@ -72,12 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reader's own configuration: contents and the one-parse record.
     if (bits & 0x8000) {
         const document::RenderedMarkdown doc = document::render_markdown(text);
-        // Raw HTML and a heading's own {#id} (which may equal its contents id, then written
-        // once) can write ids that the anchor search would take for a contents anchor.
+        // Raw HTML can write ids that the anchor search would take for a heading's; a heading's
+        // own {#id} is told from its anchor by the plain HTML, which has it too.
+        const std::string plain = render::markdown_to_html(text, render::Options::reader());
         require(text.find("id=") != std::string_view::npos ||
-                text.find("{#") != std::string_view::npos ||
-                oracle::without_anchors(doc.html, doc.toc) ==
-                    render::markdown_to_html(text, render::Options::reader()));
+                oracle::without_anchors(doc.html, doc.toc, plain) == plain);
         require(doc.toc == document::build_toc(text));
         std::unordered_set<std::string> ids;
         for (const document::TocEntry& e : doc.toc) {

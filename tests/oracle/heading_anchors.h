@@ -1,10 +1,12 @@
 #pragma once
-// The reader's HTML with each heading's contents anchor taken out again: what the engine writes
-// without anchors. The anchors are looked for in document order, each after the one before;
-// only a heading's start tag is searched, as footnote definitions carry their label as an id.
+// The reader's HTML with each heading's contents anchor taken out again, to compare with what
+// the engine writes without anchors. The anchors are looked for in document order, each after
+// the one before; only a heading's start tag is searched, as footnote definitions carry their
+// label as an id.
 
 #include "document/toc.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,20 +40,37 @@ inline std::size_t find_anchor(const std::string& html, const std::string& needl
     return std::string::npos;
 }
 
-inline std::string without_anchors(std::string html, const std::vector<document::TocEntry>& toc) {
+// The reader's HTML with the anchors it wrote taken out, given plain, the engine's HTML for the
+// same text: the two differ first where the next anchor was written. A heading whose own id
+// equals its anchor gets none, and only plain, which has that id too, tells it from a written one.
+inline std::string without_anchors(std::string html, const std::vector<document::TocEntry>& toc,
+                                   const std::string& plain) {
     std::size_t from = 0;
     for (const document::TocEntry& e : toc) {
         const std::string id = " id=\"" + e.id + "\"";
         const std::string toc_id = " data-toc-id=\"" + e.id + "\"";
-        const std::size_t a = find_anchor(html, id, from, false);
-        const std::size_t b = find_anchor(html, toc_id, from, true);
-        const bool use_id = a != std::string::npos && (b == std::string::npos || a < b);
-        const std::size_t at = use_id ? a : b;
-        if (at == std::string::npos) {
+        std::size_t differs = from;
+        while (differs < html.size() && differs < plain.size() && html[differs] == plain[differs]) {
+            ++differs;
+        }
+        // A written anchor covers the first byte that differs; its first bytes may be the same
+        // as what follows in plain.
+        const auto written = [&](const std::string& needle, bool after_own_id) {
+            const std::size_t earliest =
+                std::max(from, differs + 1 - std::min(differs + 1, needle.size()));
+            const std::size_t at = find_anchor(html, needle, earliest, after_own_id);
+            return at != std::string::npos && at <= differs ? at : std::string::npos;
+        };
+        const std::size_t as_id = written(id, false);
+        const std::size_t at = as_id != std::string::npos ? as_id : written(toc_id, true);
+        if (at != std::string::npos) {
+            html.erase(at, at == as_id ? id.size() : toc_id.size());
+            from = at;
+        } else if (const std::size_t own = find_anchor(plain, id, from, false); own < differs) {
+            from = own + id.size();
+        } else {
             return html + "\n(no anchor " + e.id + ")";
         }
-        html.erase(at, use_id ? id.size() : toc_id.size());
-        from = at;
     }
     return html;
 }

@@ -123,12 +123,15 @@ TEST(RenderMarkdown, OneParseEqualsTwoIndependentPasses) {
         "```\n# not a heading\n```\n\n<h1>raw</h1>\n\n#\n\n# \xC2\xA0\n\n###### six ######\n",
         // A footnote definition carries its label as an id, here the same as its heading's.
         "[^x]:# x",
+        // An id of its own equal to the anchor: none is written, before an untitled heading
+        // with that id and after one, beside an attribute that starts as data-toc-id does.
+        "## S {.a #s}\n\n# {#t}\n\n# T\n\n# {#u}\n\n# U {#u}\n\n# V {#w data-x=1}\n",
     };
     for (std::string_view text : documents) {
         SCOPED_TRACE(text);
         const document::RenderedMarkdown one = document::render_markdown(text);
-        EXPECT_EQ(oracle::without_anchors(one.html, one.toc),
-                  render::markdown_to_html(text, render::Options::reader()));
+        const std::string plain = render::markdown_to_html(text, render::Options::reader());
+        EXPECT_EQ(oracle::without_anchors(one.html, one.toc, plain), plain);
         EXPECT_EQ(one.toc, document::build_toc(text));
     }
 }
