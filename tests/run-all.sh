@@ -65,7 +65,7 @@ join_beside() {
 step install tests/install-deps.sh
 step format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror"
 step release-build bash -c 'cmake --preset release && cmake --build --preset release'
-step unit ctest --preset release
+step unit ctest --preset release -j "$(nproc)"
 step tests/conformance tests/conformance/run.sh
 step windows-build tests/windows/run.sh build
 beside tests/windows tests/windows/run.sh test
