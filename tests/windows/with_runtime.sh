@@ -39,18 +39,13 @@ wait_for_line record.txt '^loaded ' || wait_for_line record.txt '^loaded ' ||
     { echo "FAIL the page was not loaded"; cat record.txt reader.out; exit 1; }
 
 # A second start of the program itself, from another folder, hands its relative document over
-# made absolute, so the running instance finds it whatever its own folder. The hand-off server
-# may still be starting when the page has loaded: a start that finds no pipe loses its path,
-# so it starts again while nothing has arrived.
-second=none
-for _ in 1 2 3 4 5; do
-    second=0
-    (cd elsewhere && wine "$work/Tervo Quillory/quillory.exe" '../other doc.md') || second=$?
-    for _ in $(seq 20); do
-        grep -q openPath record.txt && break 2
-        sleep 0.1
-    done
-done
+# made absolute, so the running instance finds it whatever its own folder. It ends once the
+# reader has taken the path (waiting for a hand-off server still starting); the page gets it
+# after that, on a loaded machine seconds after. Starting again would hand it over twice.
+second=0
+(cd elsewhere && wine "$work/Tervo Quillory/quillory.exe" '../other doc.md') || second=$?
+wait_for_line record.txt openPath || wait_for_line record.txt openPath ||
+    wait_for_line record.txt openPath || true
 caption=$(wine "$probe" close | tr -d '\r')
 status=0
 wait "$reader" || status=$?
