@@ -23,9 +23,15 @@ enum class FileEvent { Changed, Removed };
 using FileEventHandler = std::function<void(FileEvent event, const std::string& path)>;
 
 // Quiet time after which a burst counts as settled. A write in place that has not been closed
-// may still be under way, so it waits longer than a finished write, rename or removal.
+// may still be under way, so it waits longer than a finished write, rename or removal. The
+// gaps inside one editor's burst of saves stretch to some 60 ms on a busy machine: a shorter
+// settle time reports such a burst (and the page reloads) twice.
 inline constexpr std::chrono::milliseconds settle_after_write{250};
-inline constexpr std::chrono::milliseconds settle_after_save{30};
+inline constexpr std::chrono::milliseconds settle_after_save{100};
+// A document missing when a burst settles is most often between the two halves of a save that
+// deletes and recreates it (on a busy machine the gap stretches): it is reported removed only
+// when it is still missing this much later.
+inline constexpr std::chrono::milliseconds settle_after_removal{500};
 
 class FileWatch {
   public:

@@ -2,7 +2,7 @@
 // folder underneath and filters by name, so the monitor keeps working when an editor renames a
 // new file over the document or deletes and recreates it. Events arrive on the main context;
 // each one restarts a settle timer, and when the timer fires the watcher reports what is on
-// the disk then.
+// the disk then (a missing document once it has stayed missing a while longer).
 
 #include "webview/file_watch.h"
 
@@ -60,6 +60,7 @@ class GioFileWatch final : public FileWatch {
         if (timer_ != 0) {
             g_source_remove(timer_);
         }
+        confirming_removal_ = false;
         timer_ = g_timeout_add(static_cast<guint>(wait.count()), on_settled, this);
     }
 
@@ -68,6 +69,13 @@ class GioFileWatch final : public FileWatch {
         self->timer_ = 0;
         const bool present = g_file_query_file_type(self->file_, G_FILE_QUERY_INFO_NONE, nullptr) ==
                              G_FILE_TYPE_REGULAR;
+        if (!present && !self->confirming_removal_) {
+            self->confirming_removal_ = true;
+            self->timer_ =
+                g_timeout_add(static_cast<guint>(settle_after_removal.count()), on_settled, self);
+            return G_SOURCE_REMOVE;
+        }
+        self->confirming_removal_ = false;
         self->handler_(present ? FileEvent::Changed : FileEvent::Removed, self->path_);
         return G_SOURCE_REMOVE;
     }
@@ -77,6 +85,7 @@ class GioFileWatch final : public FileWatch {
             g_source_remove(timer_);
             timer_ = 0;
         }
+        confirming_removal_ = false;
         if (monitor_ != nullptr) {
             g_signal_handlers_disconnect_by_data(monitor_, this);
             g_file_monitor_cancel(monitor_);
@@ -94,6 +103,7 @@ class GioFileWatch final : public FileWatch {
     GFile* file_ = nullptr;
     GFileMonitor* monitor_ = nullptr;
     guint timer_ = 0;
+    bool confirming_removal_ = false;  // the document was missing when the burst settled
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // worker thread with overlapped reads, so the main thread never waits on the disk. Entries for
 // other names are skipped; each entry for the document (or a lost buffer, which may have held
 // one) restarts the settle time, and when the folder has been quiet that long the worker
-// reports what is on the disk then. The handler is called on the worker thread.
+// reports what is on the disk then (a missing document once it has stayed missing a while
+// longer). The handler is called on the worker thread.
 
 #include "common/path.h"
 #include "common/wide.h"
@@ -106,7 +107,8 @@ class DirectoryWatch {
         std::vector<BYTE> buffer(notify_buffer_bytes);
         OVERLAPPED overlapped{};
         overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        bool pending = false;  // a change of the document waits for quiet
+        bool pending = false;             // a change of the document waits for quiet
+        bool confirming_removal = false;  // it settled with the document missing
         bool reading = false;
         for (;;) {
             if (!reading) {
@@ -120,15 +122,23 @@ class DirectoryWatch {
                 reading = true;
             }
             const HANDLE waits[] = {stop_, overlapped.hEvent};
-            const DWORD wait =
-                pending ? static_cast<DWORD>(settle_after_save.count() * 2) : INFINITE;
+            const DWORD wait = !pending ? INFINITE
+                               : confirming_removal
+                                   ? static_cast<DWORD>(settle_after_removal.count())
+                                   : static_cast<DWORD>(settle_after_save.count() * 2);
             const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, wait);
             if (woke == WAIT_OBJECT_0) {
                 break;
             }
             if (woke == WAIT_TIMEOUT) {
+                const bool present = is_regular_file(file_);
+                if (!present && !confirming_removal) {
+                    confirming_removal = true;
+                    continue;
+                }
                 pending = false;
-                handler_(is_regular_file(file_) ? FileEvent::Changed : FileEvent::Removed, path_);
+                confirming_removal = false;
+                handler_(present ? FileEvent::Changed : FileEvent::Removed, path_);
                 continue;
             }
             if (woke != WAIT_OBJECT_0 + 1) {
@@ -142,6 +152,7 @@ class DirectoryWatch {
             // A zero length means the buffer overflowed: what was lost may have been the document.
             if (length == 0 || names_document(buffer.data(), length, name_)) {
                 pending = true;
+                confirming_removal = false;
             }
         }
         if (reading) {

@@ -52,12 +52,27 @@ class FileWatchWin32 : public ::testing::Test {
         RemoveDirectoryW(folder_.c_str());
     }
 
-    std::vector<FileEvent> events_during(const std::function<void()>& edit) {
+    // Runs `edit`, waits (boundedly, Wine on a loaded machine is slow) for `reports` reports,
+    // then for a quiet time in which a second report of the same burst would show.
+    std::vector<FileEvent> events_during(const std::function<void()>& edit, std::size_t reports) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             events_.clear();
         }
         edit();
+        const auto patience = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (events_.size() >= reports) {
+                    break;
+                }
+            }
+            if (std::chrono::steady_clock::now() > patience) {
+                break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
         std::this_thread::sleep_for(700ms);
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
@@ -125,7 +140,7 @@ TEST_F(FileWatchWin32, each_way_of_saving_is_reported_once_as_what_is_on_disk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(events_during(c.edit), c.expected);
+        EXPECT_EQ(events_during(c.edit, c.expected.size()), c.expected);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     for (const std::string& path : paths_) {
@@ -138,9 +153,9 @@ TEST_F(FileWatchWin32, watching_another_document_stops_reporting_the_first) {
     ASSERT_TRUE(write_text(second, "# other\n", CREATE_ALWAYS));
     watch_->watch(common::narrow_lossy(second));
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(events_during([&] { write_text(doc_, "# changed\n", CREATE_ALWAYS); }),
+    EXPECT_EQ(events_during([&] { write_text(doc_, "# changed\n", CREATE_ALWAYS); }, 0),
               std::vector<FileEvent>{});
-    EXPECT_EQ(events_during([&] { write_text(second, "# changed\n", CREATE_ALWAYS); }),
+    EXPECT_EQ(events_during([&] { write_text(second, "# changed\n", CREATE_ALWAYS); }, 1),
               std::vector<FileEvent>{FileEvent::Changed});
 }
 

@@ -34,25 +34,30 @@ class FileWatchGtk : public ::testing::Test {
         watch_->watch(doc_.string());
     }
 
-    // Runs `edit` on another thread while the main context runs, then waits `settle` more.
-    std::vector<FileEvent> events_during(const std::function<void()>& edit,
-                                         std::chrono::milliseconds settle = 900ms) {
+    // Runs `edit` on another thread while the main context runs, waits (boundedly, a loaded
+    // machine is slow) for `reports` reports, then for a quiet time in which a second report of
+    // the same burst would show.
+    std::vector<FileEvent> events_during(const std::function<void()>& edit, std::size_t reports) {
         events_.clear();
         std::atomic<bool> edited{false};
         std::thread editor([&] {
             edit();
             edited = true;
         });
-        while (!edited) {
-            g_main_context_iteration(nullptr, FALSE);
-            std::this_thread::sleep_for(2ms);
-        }
+        const auto iterate_until = [](const std::function<bool()>& done) {
+            while (!done()) {
+                g_main_context_iteration(nullptr, FALSE);
+                std::this_thread::sleep_for(2ms);
+            }
+        };
+        iterate_until([&] { return edited.load(); });
         editor.join();
-        const auto end = std::chrono::steady_clock::now() + settle;
-        while (std::chrono::steady_clock::now() < end) {
-            g_main_context_iteration(nullptr, FALSE);
-            std::this_thread::sleep_for(2ms);
-        }
+        const auto patience = std::chrono::steady_clock::now() + 20s;
+        iterate_until([&] {
+            return events_.size() >= reports || std::chrono::steady_clock::now() > patience;
+        });
+        const auto quiet = std::chrono::steady_clock::now() + 900ms;
+        iterate_until([&] { return std::chrono::steady_clock::now() > quiet; });
         return events_;
     }
 
@@ -110,7 +115,7 @@ TEST_F(FileWatchGtk, each_way_of_saving_is_reported_once_as_what_is_on_disk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(events_during(c.edit), c.expected);
+        EXPECT_EQ(events_during(c.edit, c.expected.size()), c.expected);
     }
     for (const std::string& path : paths_) {
         EXPECT_EQ(path, doc_.string());
@@ -121,8 +126,8 @@ TEST_F(FileWatchGtk, watching_another_document_stops_reporting_the_first) {
     const fs::path second = scratch_.path() / "second.md";
     write_text(second, "# second\n");
     watch_->watch(second.string());
-    EXPECT_EQ(events_during([&] { write_text(doc_, "# changed\n"); }), std::vector<FileEvent>{});
-    EXPECT_EQ(events_during([&] { write_text(second, "# changed\n"); }),
+    EXPECT_EQ(events_during([&] { write_text(doc_, "# changed\n"); }, 0), std::vector<FileEvent>{});
+    EXPECT_EQ(events_during([&] { write_text(second, "# changed\n"); }, 1),
               std::vector<FileEvent>{FileEvent::Changed});
     EXPECT_EQ(paths_.back(), second.string());
 }
