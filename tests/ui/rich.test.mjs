@@ -58,7 +58,7 @@ describe('code blocks', () => {
       assert.deepEqual(seen.at(-1), { text: 'indented\n', spans: 0, foreign: [], label: '', button: 'Copy' });
     }));
 
-  test('are highlighted as they come near the view, not all at once', () => {
+  test('are highlighted as they come near the view, not all at once, and all get their tools', () => {
     const doc = Array.from({ length: 400 }, (_, i) => `Block ${i}.\n\n` + fence(['js', `let v${i} = ${i};\n`])).join('\n');
     return withReader({ files: { 'many.md': doc } }, async (r) => {
       await r.show('many.md');
@@ -79,6 +79,10 @@ describe('code blocks', () => {
       await r.until(() => [...document.getElementById('content').shadowRoot.querySelectorAll('pre > code')].at(-1).classList.contains('hljs'),
         undefined, 'last block highlighted after scrolling to it');
       assert.equal((await state()).last, true);
+      // The tools go on in slices, nearest the view first; in the end every block has them.
+      await r.until(() => [...document.getElementById('content').shadowRoot.querySelectorAll('pre')]
+        .every((pre) => pre.parentElement.classList.contains('code-block') && pre.parentElement.querySelector('button.code-copy')),
+      undefined, 'every block framed with its tools');
     });
   });
 

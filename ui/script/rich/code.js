@@ -2,6 +2,7 @@
 // the blocks near the view, so a document with a thousand blocks opens as fast as without it. The
 // highlighter is a library of its own, loaded only for a document whose blocks name a language.
 import { loadLibrary } from './library.js';
+import { inSlices, viewOrder } from './slices.js';
 
 // How far outside the visible area a block is highlighted ahead of the reader.
 const AHEAD = '1200px 0px';
@@ -59,22 +60,36 @@ function addTools(pre, code, language, ctx) {
 }
 
 // Adds the label and button to every code block under root and highlights those near the view of
-// scrollRoot as they come near. Returns a function that stops the highlighting.
+// scrollRoot as they come near. The tools go on a slice at a time, nearest the view first, so a
+// document with thousands of blocks keeps answering the reader meanwhile; ctx.signal stops them.
+// Returns a function that stops the highlighting.
 export function enhanceCode(root, ctx) {
-  const named = [];
+  const blocks = [];
   for (const code of root.querySelectorAll('pre > code')) {
     const pre = code.parentElement;
     if (pre.parentElement && pre.parentElement.classList.contains('code-block')) continue;
-    const language = blockLanguage(code);
-    if (language.toLowerCase() === 'mermaid') continue;
-    addTools(pre, code, language, ctx);
-    if (language) named.push(code);
+    if (blockLanguage(code).toLowerCase() === 'mermaid') continue;
+    blocks.push(code);
   }
-  if (named.length === 0) return () => {};
   let stopped = false;
+  let library = null;
   let observer = null;
-  loadLibrary('highlight.js').then((library) => {
-    if (stopped || !library) return;
+  // Named blocks that have their tools and wait for the highlighter.
+  const waiting = [];
+  const watch = (code) => {
+    if (library.knownLanguage(blockLanguage(code))) observer.observe(code);
+  };
+  inSlices(viewOrder(blocks, ctx.scrollRoot), (code) => {
+    const language = blockLanguage(code);
+    addTools(code.parentElement, code, language, ctx);
+    if (!language) return;
+    if (observer) watch(code);
+    else waiting.push(code);
+  }, ctx.signal);
+  if (!blocks.some((code) => blockLanguage(code) !== '')) return () => {};
+  loadLibrary('highlight.js').then((loaded) => {
+    if (stopped || !loaded) return;
+    library = loaded;
     observer = new IntersectionObserver((entries) => {
       for (const entry of entries) {
         if (!entry.isIntersecting) continue;
@@ -82,9 +97,7 @@ export function enhanceCode(root, ctx) {
         highlightBlock(library, entry.target);
       }
     }, { root: ctx.scrollRoot || null, rootMargin: AHEAD });
-    for (const code of named) {
-      if (library.knownLanguage(blockLanguage(code))) observer.observe(code);
-    }
+    for (const code of waiting.splice(0)) watch(code);
   });
   return () => {
     stopped = true;
