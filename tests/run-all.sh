@@ -10,23 +10,19 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 ticks=$(getconf CLK_TCK)
 summary=$(mktemp)
-beside_log=$(mktemp)
-beside_pid=
 run_start=$(date +%s)
 print_summary() {
     local total=$(($(date +%s) - run_start))
-    # A failure elsewhere still waits for a step running beside, and shows what it said.
-    [ -z "$beside_pid" ] || join_beside || true
     echo "== time by step (processor: of the processes each step waited for, so daemons such as"
     echo "   wineserver and Xvfb are not counted)"
     cat "$summary"
     printf '%-26s %4d:%02d wall\n' total $((total / 60)) $((total % 60))
-    rm -f "$summary" "$beside_log"
+    rm -f "$summary"
 }
 trap print_summary EXIT
 
 # step NAME COMMAND...: runs the command as one timed step, in a subshell of its own so that
-# its processor time is that of its own processes even while another step runs beside it.
+# its processor time is that of its own processes.
 step() {
     local name=$1
     shift
@@ -43,35 +39,15 @@ step() {
     )
 }
 
-# A step that mostly waits (the Wine tests use about a third of a core) runs beside a build; its
-# output is held in a file and shown whole when it ends. The build beside it runs only on what
-# that step leaves idle (`idle`), so the step still gets a core the moment it wants one.
-beside() {  # beside NAME COMMAND...
-    local name=$1
-    shift
-    echo "== $name: runs beside the next steps, its output follows when it ends"
-    step "$name (beside)" "$@" >"$beside_log" 2>&1 &
-    beside_pid=$!
-}
-idle() { nice -n 19 chrt --idle 0 "$@"; }
-join_beside() {
-    local status=0
-    wait "$beside_pid" || status=$?
-    beside_pid=
-    cat "$beside_log"
-    return "$status"
-}
-
 step install tests/install-deps.sh
 step format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror"
 step release-build bash -c 'cmake --preset release && cmake --build --preset release'
 step unit ctest --preset release -j "$(nproc)"
 step tests/conformance tests/conformance/run.sh
+# The Wine tests stay alone: beside a build (even one at idle priority) a hand-off arrives late
+# often enough that the test sends it twice.
 step windows-build tests/windows/run.sh build
-beside tests/windows tests/windows/run.sh test
-cmake --preset asan >/dev/null
-step sanitize-build idle cmake --build --preset asan
-join_beside
+step tests/windows tests/windows/run.sh test
 # Each further layer is a script of its own.
 for layer in tests/sanitize tests/fuzz tests/ui tests/e2e tests/package bench; do
     step "$layer" "$layer/run.sh"

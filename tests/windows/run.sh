@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The Windows layer: cross-builds the `windows` preset and runs, under Wine in a private prefix,
 # the shared unit suites and the Windows-only tests.
-#   tests/windows/run.sh [build|test]   (default: both; the test command runs the tests, which
-#                                        mostly wait on Wine, beside another layer's build)
+#   tests/windows/run.sh [build|test]   (default: both; the test command times them apart)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 mode=${1:-all}
