@@ -109,31 +109,31 @@ describe('showing a document', () => {
   // is drawn leaves only its own entries, and the entry the spy marks is marked once it is drawn.
   test('a long contents list is drawn whole, and a newer drawing replaces one under way', () => {
     const n = 1500;
-    const many = Array.from({ length: n }, (_, i) => `## Part ${i}\n\nText.\n`).join('\n');
+    const many = Array.from({ length: n }, (_, i) => `## Chapter ${i}\n\nText.\n`).join('\n');
     return withReader({ files: { 'many.md': many } }, async (r) => {
       await r.show('many.md');
       const texts = () => r.page.evaluate(() => [...document.querySelectorAll('#toc a')].map((a) => a.textContent));
       await r.until((count) => document.querySelectorAll('#toc a').length === count, n, 'the whole list drawn');
-      assert.deepEqual(await texts(), Array.from({ length: n }, (_, i) => `Part ${i}`));
+      assert.deepEqual(await texts(), Array.from({ length: n }, (_, i) => `Chapter ${i}`));
       // The filter goes in while the full list is drawn again.
       const seen = await r.page.evaluate(async () => {
         const filter = document.getElementById('tocFilter');
         filter.value = '';
         filter.dispatchEvent(new Event('input'));
-        filter.value = 'Part 149';
+        filter.value = 'Chapter 149';
         filter.dispatchEvent(new Event('input'));
         await new Promise((done) => setTimeout(done, 500));
         return [...document.querySelectorAll('#toc a')].map((a) => a.textContent);
       });
-      assert.deepEqual(seen, ['Part 149', 'Part 1490', 'Part 1491', 'Part 1492', 'Part 1493', 'Part 1494',
-        'Part 1495', 'Part 1496', 'Part 1497', 'Part 1498', 'Part 1499']);
+      assert.deepEqual(seen, ['Chapter 149', 'Chapter 1490', 'Chapter 1491', 'Chapter 1492', 'Chapter 1493', 'Chapter 1494',
+        'Chapter 1495', 'Chapter 1496', 'Chapter 1497', 'Chapter 1498', 'Chapter 1499']);
       await r.page.fill('#tocFilter', '');
       await r.page.evaluate(() => {
         const wrap = document.querySelector('.content-wrap');
-        const h = document.getElementById('content').shadowRoot.getElementById('part-1400');
+        const h = document.getElementById('content').shadowRoot.getElementById('chapter-1400');
         wrap.scrollTop += h.getBoundingClientRect().top - wrap.getBoundingClientRect().top - wrap.clientHeight * 0.15;
       });
-      await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, 'Part 1400',
+      await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, 'Chapter 1400',
         'the entry far down the list marked');
     });
   });
