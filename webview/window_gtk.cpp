@@ -28,11 +28,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace webview {
 
 namespace {
+
+// The engine gives every block that scrolls sideways (each wide code block) a composited
+// scrolling layer of its own, and every frame then walks all of them: on a long document each
+// new part and each key press cost tens of milliseconds more per thousand wide blocks. Without
+// it those blocks and the document area scroll as well, painted with the page.
+void scroll_blocks_with_the_page(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::string_view(webkit_feature_get_identifier(feature)) == "AsyncOverflowScrolling") {
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
 
 constexpr char window_title[] = "Tervo Quillory";
 
@@ -331,6 +347,7 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
         "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    scroll_blocks_with_the_page(settings);
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
