@@ -10,6 +10,8 @@
 #include "shell/platform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -46,17 +48,27 @@ struct Call {
     Desktop& desktop;
     const DocumentReader& read_document;
     const DocumentAccepted& accepted;
+    DocumentParts& parts;
     const Json& args;
 };
 
 // readPath's answer for a record read: written straight as text, a large document's record is
-// never built as a value.
-Answer document_answer(const DocumentAccepted& accepted, const std::string& path,
-                       document::DocumentJson record, bool newest = true) {
+// never built as a value. Only the newest read keeps the rest of its HTML for the page to ask for.
+Answer document_answer(const DocumentAccepted& accepted, DocumentParts& parts,
+                       const std::string& path, document::DocumentJson record, bool newest = true) {
     if (accepted) {
         accepted(path, record, newest);
     }
-    return Answer(webview::JsonText{std::move(record.text)});
+    return Answer(webview::JsonText{parts.answer(std::move(record), newest)});
+}
+
+// A whole number of at least 0 from argument n, or nothing.
+std::optional<std::uint64_t> count_argument(const Json& args, std::size_t n) {
+    if (!args.is_array() || n >= args.size() || !args[n].is_number_integer() ||
+        args[n].get<std::int64_t>() < 0) {
+        return std::nullopt;
+    }
+    return args[n].get<std::uint64_t>();
 }
 
 Answer open_target(Desktop& desktop, std::string_view target) {
@@ -107,10 +119,19 @@ constexpr Method methods[] = {
      [](const Call& c) {
          return Answer(Json{{"ok", c.desktop.print()}});
      }},
+    {"readDocumentPart",
+     [](const Call& c) {
+         const std::optional<std::uint64_t> stream = count_argument(c.args, 1);
+         const std::optional<std::uint64_t> index = count_argument(c.args, 2);
+         if (!stream || !index) {
+             return Answer(Json(nullptr));
+         }
+         return Answer(webview::JsonText{c.parts.part(*stream, *index)});
+     }},
     {"readPath",
      [](const Call& c) {
          const std::string path = argument_text(c.args, 1);
-         return document_answer(c.accepted, path, c.read_document(path));
+         return document_answer(c.accepted, c.parts, path, c.read_document(path));
      }},
     {"registerAssoc", [](const Call& c) { return Answer(c.desktop.register_file_association()); }},
     {"unregisterAssoc",
@@ -156,7 +177,7 @@ Answer HostDispatcher::call(Json args) const {
     }
     for (const Method& m : methods) {
         if (m.name == method) {
-            return m.run(Call{*desktop_, read_document_, accepted_, args});
+            return m.run(Call{*desktop_, read_document_, accepted_, *parts_, args});
         }
     }
     return common::fail("unknown method " + method);
@@ -187,15 +208,16 @@ webview::DeferredHostFunction HostDispatcher::deferred_host_function() const {
             const std::uint64_t number = ++dispatcher.order_->asked;
             try {
                 std::thread([reader = dispatcher.read_document_, accepted = dispatcher.accepted_,
-                             order = dispatcher.order_, number, path, reply] {
+                             parts = dispatcher.parts_, order = dispatcher.order_, number, path,
+                             reply] {
                     auto record = std::make_shared<document::DocumentJson>(reader(path));
-                    reply.answer_on_loop([accepted, order, number, path, record] {
+                    reply.answer_on_loop([accepted, parts, order, number, path, record] {
                         // Reads end in any order; only one newer than every read answered
                         // before it is the page's current document.
                         const bool newest = number > order->answered;
                         order->answered = std::max(order->answered, number);
                         return bridge_result(
-                            document_answer(accepted, path, std::move(*record), newest));
+                            document_answer(accepted, *parts, path, std::move(*record), newest));
                     });
                 }).detach();
                 return;

@@ -7,6 +7,7 @@
 
 #include "app/answer_limit.h"
 #include "app/desktop.h"
+#include "app/document_parts.h"
 #include "common/json.h"
 #include "common/result.h"
 #include "webview/host_answer.h"
@@ -65,6 +66,8 @@ class HostDispatcher {
         std::uint64_t answered = 0;
     };
     std::shared_ptr<ReadOrder> order_ = std::make_shared<ReadOrder>();
+    // The rest of the newest large document's HTML, until the page has asked for all of it.
+    std::shared_ptr<DocumentParts> parts_ = std::make_shared<DocumentParts>();
 };
 
 }  // namespace app

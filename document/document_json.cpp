@@ -405,9 +405,17 @@ DocumentJson render_document_json(const std::string& file_path, std::string_view
         // A record usually runs to under twice its source; pages of the room never written
         // are never touched, so the spare costs no memory.
         record.text.reserve(2 * text.size() + 6 * file_path.size() + 256);
-        record.readable = write_document_json(
-            file_path, text, [&record](std::string_view piece) { record.text += piece; });
+        std::size_t last_piece = 0;
+        record.readable =
+            write_document_json(file_path, text, [&record, &last_piece](std::string_view piece) {
+                last_piece = record.text.size();
+                record.text += piece;
+                if (record.html_begin == 0) {
+                    record.html_begin = record.text.size();
+                }
+            });
         if (record.readable) {
+            record.html_end = last_piece;
             return record;
         }
         // Valid text that gave no record ran out of memory part-way.

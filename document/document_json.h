@@ -5,6 +5,7 @@
 
 #include "document/read_failure.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace document {
 
 // Receives the record's text piece by piece, in order. On a large document the HTML's pieces
 // come from a thread of the writer's own: never two calls at once, and all of them before
-// write_document_json returns.
+// write_document_json returns. Of a record, the first piece ends with the opening quote of the
+// HTML's string and the last one starts with its closing quote.
 using JsonOutput = std::function<void(std::string_view)>;
 
 // Writes the record of a text already read, or the read-failure object naming NotUtf8 (and
@@ -28,6 +30,9 @@ struct DocumentJson {
     std::string text;
     bool readable = false;
     ReadFailure failure = ReadFailure::Unreadable;
+    // Where the HTML's string characters sit in text, between its quotes; both 0 when unknown.
+    std::size_t html_begin = 0;
+    std::size_t html_end = 0;
 };
 
 // render_document's answer as JSON text, for a text already read.

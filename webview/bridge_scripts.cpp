@@ -29,6 +29,15 @@ std::string shim_script(std::string_view name) {
     return script;
 }
 
+namespace {
+
+// From this size on an object or array answer goes in as a string for JSON.parse: the web
+// engine compiles a literal as code, which for the 84,000 contents entries of a 50 MB document
+// kept its first screen waiting five and a half seconds.
+constexpr std::size_t parsed_answer_bytes = 32 << 10;
+
+}  // namespace
+
 // Wraps the script around the text it takes over: a large answer that has room to spare is
 // shifted in place rather than copied into a second buffer of its size.
 std::string answer_script(std::uint64_t id, int status, std::string json_text) {
@@ -36,6 +45,19 @@ std::string answer_script(std::uint64_t id, int status, std::string json_text) {
     std::string head = "\n                window._rpc[" + seq + "].";
     head += status == 0 ? "resolve" : "reject";
     head += '(';
+    if (json_text.size() >= parsed_answer_bytes && (json_text[0] == '{' || json_text[0] == '[')) {
+        // JSON text has no raw line breaks but U+2028 and U+2029, which string literals take.
+        std::string script = head + "JSON.parse('";
+        script.reserve(script.size() + json_text.size() + json_text.size() / 8 + 64);
+        for (const char c : json_text) {
+            if (c == '\\' || c == '\'') {
+                script += '\\';
+            }
+            script += c;
+        }
+        script += "'));\n                window._rpc[" + seq + "] = undefined;";
+        return script;
+    }
     json_text.insert(0, head);
     json_text += ");\n                window._rpc[" + seq + "] = undefined;";
     return json_text;

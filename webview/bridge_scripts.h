@@ -34,7 +34,7 @@ std::string shim_script(std::string_view name);
 std::string dropped_files_script(const std::vector<std::string>& paths);
 
 // Settles entry `id` of window._rpc with `json_text` (resolve for status 0, reject otherwise)
-// and then clears the entry.
+// and then clears the entry. A large object or array is handed to JSON.parse as a string.
 std::string answer_script(std::uint64_t id, int status, std::string json_text);
 
 }  // namespace webview

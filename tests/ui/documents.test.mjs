@@ -221,7 +221,8 @@ Term
   // Raw blocks that open in one part and close parts later keep their whole content, as one
   // parse of the whole markup would.
   const paragraphs = (from, n) => Array.from({ length: n }, (_, i) => `Paragraph ${from + i} with *em*.\n\n`).join('');
-  const LONG = ALL + paragraphs(0, 1000) + '<details><summary>Long</summary>\n\n' + paragraphs(1000, 6000) +
+  // Quotes and backslashes, which the host's answers must carry through as they are.
+  const LONG = ALL + "`it's \\' \\\\ \\n`\n\n" + paragraphs(0, 1000) + '<details><summary>Long</summary>\n\n' + paragraphs(1000, 6000) +
     '</details>\n\n' + paragraphs(7000, 1000) + '<div class="raw">\n\nraw block\n\n</div>\n\n## The end\n';
 
   for (const [name, text] of [['all.md', ALL], ['long.md', LONG]]) {
@@ -230,9 +231,14 @@ Term
     withReader({ files: { [name]: text }, beforePage: ATTACHED }, async (r) => {
       await r.show(name);
       const seen = await r.page.evaluate(async (n) => {
+        // A long document's HTML comes in parts after the first.
         const doc = await window.hostCallback('readPath', n);
+        let html = doc.html;
+        for (let i = 1; i <= (doc.htmlParts || 0); i++) {
+          html += await window.hostCallback('readDocumentPart', doc.htmlStream, i);
+        }
         const written = document.createElement('template');
-        written.innerHTML = doc.html;
+        written.innerHTML = html;
         const shown = window.__attached;
         shown.querySelectorAll('a[target]').forEach((a) => {
           a.removeAttribute('target');
@@ -255,8 +261,10 @@ Term
         // The page shows the document in parts, each in a plain box of its own.
         const parts = [...shown.children];
         const boxed = parts.every((part) => part.tagName === 'DIV' && part.attributes.length === 0);
-        return { shown: boxed && parts.map((part) => part.innerHTML).join(''), written: box.innerHTML };
+        return { shown: boxed && parts.map((part) => part.innerHTML).join(''), written: box.innerHTML,
+          parts: doc.htmlParts || 0 };
       }, name);
+      assert.ok(name === 'all.md' || seen.parts > 0, 'the long document came in parts');
       for (const part of ['<input disabled="" type="checkbox" checked="">', '<ol start="3">',
         '<td style="text-align: center">', 'class="markdown-alert-warning"', 'class="math math-inline"',
         'class="footnote-reference"', 'id="links"', 'id="images"', '<dl>', '<details>']) {

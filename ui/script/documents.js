@@ -186,6 +186,10 @@ function present(requested, path, answer, options, done) {
   }
   preparePictures(shown.path || path);
   const html = own(answer, 'html') && typeof answer.html === 'string' ? answer.html : '';
+  // A large document's HTML comes in parts after its first: asked for from the host one by one.
+  const stream = own(answer, 'htmlStream') ? answer.htmlStream : null;
+  const count = own(answer, 'htmlParts') && Number.isSafeInteger(answer.htmlParts) ? answer.htmlParts : 0;
+  const more = count > 0 ? { count, read: (index) => host('readDocumentPart', stream, index) } : null;
   // A document read again in place comes in whole, so that it replaces the old text at its
   // reading place in one frame; any other is shown from its first part on.
   const reload = options.reload === true;
@@ -234,7 +238,7 @@ function present(requested, path, answer, options, done) {
       }
       finish(shown);
     },
-  });
+  }, more);
 }
 
 function showReadFailure() {

@@ -42,7 +42,9 @@ window.openPath = function (path) {
   log('openPath start ' + path);
   openDocument(path).then((answer) => {
     const html = answer && typeof answer.html === 'string' ? answer.html : '';
-    log('readPath ok html.len=' + html.length);
+    // A large document's HTML comes in parts: the length is its first part's.
+    const parts = answer && Number.isSafeInteger(answer.htmlParts) ? ' parts=' + (answer.htmlParts + 1) : '';
+    log('readPath ok html.len=' + html.length + parts);
   }, (reason) => {
     log('openPath ERR ' + String(reason));
   });

@@ -205,9 +205,11 @@ function pieceEnd(html, from, size) {
 // Shows `html` part by part. sink.part(fragment) receives each safe part in order;
 // sink.end(ok, stats) follows the last (stats: the milliseconds spent parsing, checking,
 // sanitising and in sink.part, and the number of parts) (ok is false when nothing of the markup may be shown: no
-// sanitizer, a sanitizer failure, or a frameset in place of a body). sink.live() is asked before
-// every step; once it answers false the rest is dropped and no call follows.
-export function showInParts(html, sink) {
+// sanitizer, a sanitizer failure, the rest of the markup lost on its way, or a frameset in place of
+// a body). sink.live() is asked before every step; once it answers false the rest is dropped and
+// no call follows. `more`, when the markup comes in parts: { count, read(index) }, where read
+// answers a promise of part `index` (from 1), a string (null when it cannot be had).
+export function showInParts(html, sink, more = null) {
   if (!purify.isSupported || !document.implementation) {
     sink.end(false);
     return;
@@ -220,6 +222,41 @@ export function showInParts(html, sink) {
   let first = true;
   const stats = { parse: 0, check: 0, sanitise: 0, attach: 0, parts: 0, between: 0, longest: 0, tasks: 0 };
   let queued = 0;
+
+  // The markup still to come: the next part is asked for as the one before it is taken up, so
+  // it is on its way while the page works through the one it has.
+  const count = more ? more.count : 0;
+  let taken = 0;
+  let next = null;
+  let lost = false;
+  function ask() {
+    if (taken < count && next === null) {
+      const part = { text: null, done: false };
+      const got = (text) => {
+        part.done = true;
+        part.text = typeof text === 'string' ? text : null;
+      };
+      part.promise = Promise.resolve().then(() => more.read(taken + 1)).then(got, () => got(null));
+      next = part;
+    }
+  }
+  // Takes up the next part once the markup in hand is written; false while it is still coming.
+  function takeNext() {
+    if (!next.done) {
+      return false;
+    }
+    if (next.text === null) {
+      lost = true;
+      return true;
+    }
+    html = html.slice(at) + next.text;
+    at = 0;
+    taken += 1;
+    next = null;
+    ask();
+    return true;
+  }
+  ask();
 
   // Takes the finished top-level nodes (all when the markup is at its end) as a part.
   function takePart(all) {
@@ -257,11 +294,21 @@ export function showInParts(html, sink) {
     stats.tasks += 1;
     try {
       do {
+        if (at >= html.length && taken < count && !takeNext()) {
+          // The next part is not in yet: the stream goes on when it is.
+          next.promise.then(() => setTimeout(step, 0));
+          queued = performance.now();
+          return;
+        }
+        if (lost) {
+          sink.end(false);
+          return;
+        }
         const parsing = performance.now();
-        const end = pieceEnd(html, at, at === 0 ? FIRST_PIECE : PIECE);
+        const end = pieceEnd(html, at, at === 0 && taken === 0 ? FIRST_PIECE : PIECE);
         inert.write(html.slice(at, end));
         at = end;
-        const last = at >= html.length;
+        const last = at >= html.length && taken >= count;
         if (last) {
           inert.close();
         }

@@ -1,0 +1,109 @@
+#include "app/document_parts.h"
+
+#include <new>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+// How far past the size a part may run to end after a line break.
+constexpr std::size_t line_break_reach = std::size_t{16} << 10;
+
+// The length of the unit of JSON string characters at `at`: an escape, or one UTF-8 sequence.
+std::size_t unit_length(const std::string& text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\\') {
+        return at + 1 < text.size() && text[at + 1] == 'u' ? 6 : 2;
+    }
+    if (byte < 0x80) {
+        return 1;
+    }
+    return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+}
+
+}  // namespace
+
+std::size_t json_part_end(const std::string& text, std::size_t from, std::size_t end,
+                          std::size_t size) {
+    if (end - from <= size) {
+        return end;
+    }
+    const std::size_t target = from + size;
+    std::size_t at = from;
+    while (at < target) {
+        at += unit_length(text, at);
+    }
+    const std::size_t reach = target + line_break_reach < end ? target + line_break_reach : end;
+    for (std::size_t look = at; look < reach;) {
+        const std::size_t next = look + unit_length(text, look);
+        if (text[look] == '\\' && text[look + 1] == 'n') {
+            return next;
+        }
+        look = next;
+    }
+    return at < end ? at : end;
+}
+
+std::string DocumentParts::answer(document::DocumentJson record, bool keep) {
+    const std::lock_guard lock(mutex_);
+    const std::size_t begin = record.html_begin;
+    const std::size_t end = record.html_end;
+    if (!record.readable || end <= begin || end - begin <= first_part_bytes ||
+        record.text.size() <= end || record.text.back() != '}') {
+        if (keep) {
+            text_.clear();
+            text_.shrink_to_fit();
+            cuts_.clear();
+        }
+        return std::move(record.text);
+    }
+    try {
+        std::vector<std::size_t> cuts{json_part_end(record.text, begin, end, first_part_bytes)};
+        while (cuts.back() < end) {
+            cuts.push_back(json_part_end(record.text, cuts.back(), end, part_bytes));
+        }
+        const std::uint64_t stream = ++stream_;
+        const std::string_view text(record.text);
+        std::string head;
+        head.reserve(cuts.front() + (text.size() - end) + 64);
+        head.append(text.substr(0, cuts.front()));
+        head.append(text.substr(end, text.size() - end - 1));
+        head += ",\"htmlStream\":" + std::to_string(stream);
+        head += ",\"htmlParts\":" + std::to_string(cuts.size() - 1) + '}';
+        if (keep) {
+            text_ = std::move(record.text);
+            cuts_ = std::move(cuts);
+        }
+        return head;
+    } catch (const std::bad_alloc&) {
+        // Too little memory to part it: the record goes whole, as it would have.
+        return std::move(record.text);
+    }
+}
+
+std::string DocumentParts::part(std::uint64_t stream, std::uint64_t index) {
+    const std::lock_guard lock(mutex_);
+    if (stream != stream_ || cuts_.empty() || index == 0 || index >= cuts_.size()) {
+        return "null";
+    }
+    const std::size_t from = cuts_[index - 1];
+    const std::size_t to = cuts_[index];
+    std::string json;
+    try {
+        json.reserve(to - from + 2);
+    } catch (const std::bad_alloc&) {
+        return "null";  // the page ends the document as one it could not get whole
+    }
+    json += '"';
+    json.append(text_, from, to - from);
+    json += '"';
+    if (index + 1 == cuts_.size()) {
+        text_.clear();
+        text_.shrink_to_fit();
+        cuts_.clear();
+    }
+    return json;
+}
+
+}  // namespace app
