@@ -298,6 +298,42 @@ describe('after a document is shown', () => {
         await r.untilCall('pickFile', 2);
         assert.deepEqual(r.calls('pickFile'), [['pickFile'], ['pickFile', 'b.md']]);
       }));
+
+  test('a smooth scroll cut short by the next document leaves that one at its top, and its first key works', () => {
+    const files = Object.fromEntries(Array.from({ length: 9 }, (_, i) => [`d${i}.md`, `# D${i}\n\n${filler(80)}\n`]));
+    const atEnd = () => {
+      const w = document.querySelector('.content-wrap');
+      return w.scrollTop + w.clientHeight >= w.scrollHeight - 1;
+    };
+    return withReader({ files }, async (r) => {
+      await r.show('d0.md');
+      await r.page.keyboard.press('End');
+      await r.until(atEnd, undefined, 'End reached the end of d0.md', 10000);
+      // Home scrolls smoothly up the document; the next one is opened at the k-th step of that
+      // scroll (or at its end), so that it arrives at a different point of the animation each time.
+      for (let k = 1; k < 9; k++) {
+        const next = `d${k}.md`;
+        await r.page.evaluate(([k, next]) => {
+          const wrap = document.querySelector('.content-wrap');
+          let steps = 0;
+          const open = () => {
+            wrap.removeEventListener('scroll', step);
+            wrap.removeEventListener('scrollend', open);
+            window.openPath(next);
+          };
+          const step = () => ++steps === k && open();
+          wrap.addEventListener('scroll', step);
+          wrap.addEventListener('scrollend', open);
+        }, [k, next]);
+        const from = await r.shownCount();
+        await r.page.keyboard.press('Home');
+        await r.untilShown(next, from);
+        assert.equal(await scrollTop(r.page), 0, `${next} opens at its top`);
+        await r.page.keyboard.press('End');
+        await r.until(atEnd, undefined, `End reached the end of ${next}`, 10000);
+      }
+    });
+  });
 });
 
 describe('a document that cannot be read', () => {

@@ -13,7 +13,7 @@ import { traceDetail, traceFirstScreen, tracePhase, traceShown, traceStart } fro
 import DOCUMENT_CSS from './document.css';
 import { documentArriving } from './history.js';
 import { baseName } from './paths.js';
-import { capturePlace, restorePlace, savePlaceNow } from './place.js';
+import { capturePlace, restorePlace, savePlaceNow, startAtTop } from './place.js';
 import { makePart } from './parts.js';
 import { releaseFirstPaint } from './first_paint.js';
 
@@ -313,11 +313,7 @@ function show(shown, markup) {
   el.toc.textContent = '';
   el.tocEmpty.style.display = 'none';
   el.tocFilter.value = '';
-  // A smooth scroll still running from the previous document may apply its next step after an
-  // instant scroll, so the top is set again on the next frame.
-  const top = () => el.contentWrap.scrollTo({ top: 0, behavior: 'instant' });
-  top();
-  requestAnimationFrame(top);
+  startAtTop();
   // The keys that move through a document work at once, without a click into it first.
   el.contentWrap.focus({ preventScroll: true });
 }

@@ -102,6 +102,19 @@ export function restorePlace(place) {
   return best >= 0 ? 'found' : 'near';
 }
 
+// Puts a new document's area at its top, ending any smooth scroll still running there (a key's,
+// a contents jump's). In a Chromium web view an instant scroll alone does not end one: the
+// animation still applies a step after it, and the scroll the reader's next key asks for is
+// dropped. The animation goes with the box that runs it, so the area leaves the layout for a
+// moment: cheap while it holds only a new document's first part.
+export function startAtTop() {
+  const wrap = el.contentWrap;
+  wrap.style.display = 'none';
+  wrap.getBoundingClientRect();
+  wrap.style.display = '';
+  wrap.scrollTop = 0;
+}
+
 // ---- remembered places
 
 const SAVE_AFTER_MS = 800;
