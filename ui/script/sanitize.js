@@ -80,10 +80,11 @@ const XML_UNSAFE = /((--!?|])>)|<\/(style|title)/i;
 const PLAIN_STYLE = /^text-align: (left|right|center)$/;
 const HTML_NS = 'http://www.w3.org/1999/xhtml';
 
-function plainAttribute(element, attr) {
-  const name = attr.name;
-  const value = attr.value;
-  if (attr.namespaceURI !== null || !PLAIN_ATTRS.has(name) || XML_UNSAFE.test(value)) {
+// Attributes are read by name, never through element.attributes: the engine keeps every
+// attribute node that list hands out for as long as its element lives, about a hundred megabytes
+// on a 10 MB document.
+function plainAttribute(name, value) {
+  if (!PLAIN_ATTRS.has(name) || XML_UNSAFE.test(value)) {
     return false;
   }
   switch (name) {
@@ -103,8 +104,13 @@ function plainElement(element) {
     element.hasAttribute('name')) {
     return false;
   }
-  for (const attr of element.attributes) {
-    if (!plainAttribute(element, attr)) {
+  const names = element.getAttributeNames();
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i];
+    // A name listed twice, or one not in the null namespace, is an attribute the parser of a
+    // plain document never writes on an HTML element: the sanitizer judges it.
+    if (!element.hasAttributeNS(null, name) || names.indexOf(name) !== i ||
+      !plainAttribute(name, element.getAttributeNS(null, name))) {
       return false;
     }
   }
