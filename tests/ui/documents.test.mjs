@@ -323,6 +323,21 @@ describe('documents opened in quick succession', () => {
         assert.deepEqual(await r.page.evaluate(() => window.__shownDocuments.map((d) => d.path)), ['short.md']);
       }));
 
+  test('a link to a file that cannot be read leaves a long document coming in, to its end', () =>
+    withReader({ files: { 'long.md': '# Long\n\n[gone](missing.md)\n\n' + 'Words of a paragraph.\n\n'.repeat(60000) + '## End\n' } },
+      async (r) => {
+        await r.page.evaluate(() => window.openPath('long.md'));
+        await r.until(() => document.getElementById('content').shadowRoot?.querySelector('h1')?.textContent === 'Long',
+          undefined, 'the long one begun');
+        assert.equal(await r.page.evaluate(() => document.getElementById('content').shadowRoot.querySelector('h2')), null,
+          'the long one was in whole before the link was followed');
+        await r.page.click('#content a[href="missing.md"]');
+        await r.until(() => !document.getElementById('notice').hidden, undefined, 'notice shown');
+        await r.untilShown('long.md', 0, 30000);
+        assert.equal(await r.text('#content h2'), 'End');
+        assert.equal(await r.page.evaluate(() => document.getElementById('docName').classList.contains('loading')), false);
+      }));
+
   test('a path handed over before the boot opens after the initial one, keeping the stored list', () =>
     withReader({
       args: ['first.md'],

@@ -31,6 +31,11 @@ const READ_FAILURES = {
 };
 
 let generation = 0;
+// The generation whose text is coming in: a newer request stops it only once its own answer
+// takes the screen, so a link to a file that cannot be read leaves a long document coming in.
+let arriving = 0;
+// Whether the rest of that generation's text is still to come.
+let incoming = false;
 
 // What is on screen: the document's contents entries, word count, path ('' for none) and, for a
 // read failure, its reason.
@@ -124,10 +129,12 @@ export function showLoading(path) {
   el.content.style.display = 'block';
 }
 
-// The toolbar names what is on screen again.
+// The toolbar names what is on screen again; its indicator stays while that is still coming in.
 function endLoading() {
-  el.docName.classList.remove('loading');
-  el.content.removeAttribute('aria-busy');
+  if (!incoming) {
+    el.docName.classList.remove('loading');
+    el.content.removeAttribute('aria-busy');
+  }
   el.docName.textContent = current.path ? fileName(current.path) : '';
   el.docName.title = current.path;
   if (current.generation === 0) {
@@ -178,6 +185,8 @@ function present(requested, path, answer, options, done) {
     done();
     return;
   }
+  arriving = requested;
+  incoming = !failed;
   if (failed) {
     done();
     show(shown, null);
@@ -197,7 +206,7 @@ function present(requested, path, answer, options, done) {
   let first = true;
   showInParts(html, {
     live: () => {
-      if (requested !== generation) {
+      if (requested !== arriving) {
         done();
         return false;
       }
@@ -321,8 +330,12 @@ function show(shown, markup) {
 // The whole document (or its read failure) is in: its contents list, and its first place when
 // that is not its top. A plain open stays where the reader may have scrolled meanwhile.
 function finish(shown) {
-  el.docName.classList.remove('loading');
-  el.content.removeAttribute('aria-busy');
+  incoming = false;
+  // A document asked for since keeps its own indicator until it is read.
+  if (![...opening].some((asked) => asked > shown.generation)) {
+    el.docName.classList.remove('loading');
+    el.content.removeAttribute('aria-busy');
+  }
   if (!shown.failed) {
     wirePictures(documentRoot());
   }
