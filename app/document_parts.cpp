@@ -10,16 +10,30 @@ namespace {
 // How far past the size a part may run to end after a line break.
 constexpr std::size_t line_break_reach = std::size_t{16} << 10;
 
-// The length of the unit of JSON string characters at `at`: an escape, or one UTF-8 sequence.
-std::size_t unit_length(const std::string& text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == '\\') {
-        return at + 1 < text.size() && text[at + 1] == 'u' ? 6 : 2;
+// Whether the backslash at `at` starts an escape rather than ending one.
+bool escaping(const std::string& text, std::size_t at) {
+    std::size_t run = 0;
+    while (run < at && text[at - run - 1] == '\\') {
+        ++run;
     }
-    if (byte < 0x80) {
-        return 1;
+    return run % 2 == 0;
+}
+
+// Whether a part may start at `at`: not inside an escape or a UTF-8 sequence. Only the few bytes
+// before it are read, so a cut costs the same wherever it falls.
+bool starts_unit(const std::string& text, std::size_t from, std::size_t at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        return false;
     }
-    return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    // The nearest escape that begins in the five bytes before decides: `at` is inside it or
+    // past it.
+    for (std::size_t back = 1; back <= 5 && back <= at - from; ++back) {
+        const std::size_t slash = at - back;
+        if (text[slash] == '\\' && escaping(text, slash)) {
+            return back >= (text[slash + 1] == 'u' ? 6 : 2);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -29,20 +43,17 @@ std::size_t json_part_end(const std::string& text, std::size_t from, std::size_t
     if (end - from <= size) {
         return end;
     }
-    const std::size_t target = from + size;
-    std::size_t at = from;
-    while (at < target) {
-        at += unit_length(text, at);
-    }
-    const std::size_t reach = target + line_break_reach < end ? target + line_break_reach : end;
-    for (std::size_t look = at; look < reach;) {
-        const std::size_t next = look + unit_length(text, look);
-        if (text[look] == '\\' && text[look + 1] == 'n') {
-            return next;
+    std::size_t at = from + size;
+    const std::size_t reach = at + line_break_reach < end ? at + line_break_reach : end;
+    for (std::size_t look = at; look + 1 < reach; ++look) {
+        if (text[look] == '\\' && text[look + 1] == 'n' && escaping(text, look)) {
+            return look + 2;
         }
-        look = next;
     }
-    return at < end ? at : end;
+    while (at < end && !starts_unit(text, from, at)) {
+        ++at;
+    }
+    return at;
 }
 
 std::string DocumentParts::answer(document::DocumentJson record, bool keep) {
