@@ -1,6 +1,7 @@
 #include "app/document_parts.h"
 
 #include "tests/oracle/document_value.h"
+#include "tests/unit/app/no_desktop.h"
 #include "tests/unit/scratch_folder.h"
 
 #include "app/dispatcher.h"
@@ -15,20 +16,6 @@ namespace app {
 namespace {
 
 using common::Json;
-
-struct NoDesktop : Desktop {
-    std::optional<std::string> pick_file(const std::string&) override { return std::nullopt; }
-    shell::DesktopOpen open_with_desktop(const std::string&) override {
-        return shell::DesktopOpen::Opened;
-    }
-    void add_recent_document(const std::string&) override {}
-    void set_title(const std::string&) override {}
-    bool open_target(const std::string&) override { return false; }
-    Json register_file_association() override { return nullptr; }
-    Json unregister_file_association() override { return nullptr; }
-    void close_window() override {}
-    bool print() override { return false; }
-};
 
 Json answer_of(const HostDispatcher& dispatcher, const Json& args) {
     const auto answer = dispatcher.call(args);
