@@ -85,6 +85,35 @@ describe('a document read again', () => {
     });
   });
 
+  // A long document does not wait to be in whole: it takes the screen once it holds its reading
+  // place, and the rest follows.
+  test('that is long replaces the old text at its reading place before the rest is in', () => {
+    const long = (title) => `# ${title}\n\n` + sections(['A', 'B'], 40) + '\n\n' + sections(['C'], 3000);
+    return withReader({ files: { 'l.md': long('Before') } }, async (r) => {
+      await r.show('l.md');
+      await scrollToParagraph(r, 'Paragraph B-3');
+      const place = await topParagraph(r);
+      // Noted in the task that swaps the texts, after the place is restored.
+      await r.page.evaluate(() => {
+        const root = document.getElementById('content').shadowRoot;
+        new MutationObserver((_, observer) => {
+          if (root.querySelector('h1')?.textContent !== 'After') return;
+          observer.disconnect();
+          const wrap = document.querySelector('.content-wrap').getBoundingClientRect();
+          const top = [...root.querySelectorAll('p')].find((p) => p.getBoundingClientRect().bottom > wrap.top);
+          window.__swapped = { paragraphs: root.querySelectorAll('p').length, text: top.textContent.split('.')[0],
+            into: Math.round(wrap.top - top.getBoundingClientRect().top) };
+        }).observe(root, { childList: true, subtree: true });
+      });
+      await changed(r, 'l.md', long('After'));
+      const swapped = await r.page.evaluate(() => window.__swapped);
+      assertSamePlace(swapped, place, 'at the swap');
+      assert.ok(swapped.paragraphs < 3000, `${swapped.paragraphs} paragraphs were in at the swap`);
+      assertSamePlace(await topParagraph(r), place, 'once all of it is in');
+      assert.equal(await r.page.evaluate(() => document.getElementById('content').shadowRoot.querySelectorAll('p').length), 3080);
+    });
+  });
+
   test('a burst of changes ends with the last text; a read that fails meanwhile is tried again quietly', () =>
     withReader({ files: { 'b.md': '# Version 0\n' } }, async (r) => {
       await r.show('b.md');

@@ -13,7 +13,7 @@ import { traceDetail, traceFirstScreen, tracePhase, traceShown, traceStart } fro
 import DOCUMENT_CSS from './document.css';
 import { documentArriving } from './history.js';
 import { baseName } from './paths.js';
-import { capturePlace, restorePlace, savePlaceNow, startAtTop } from './place.js';
+import { capturePlace, placeReach, restorePlace, savePlaceNow, startAtTop } from './place.js';
 import { makePart } from './parts.js';
 import { releaseFirstPaint } from './first_paint.js';
 
@@ -199,10 +199,12 @@ function present(requested, path, answer, options, done) {
   const stream = own(answer, 'htmlStream') ? answer.htmlStream : null;
   const count = own(answer, 'htmlParts') && Number.isSafeInteger(answer.htmlParts) ? answer.htmlParts : 0;
   const more = count > 0 ? { count, read: (index) => host('readDocumentPart', stream, index) } : null;
-  // A document read again in place comes in whole, so that it replaces the old text at its
-  // reading place in one frame; any other is shown from its first part on.
+  // A document read again in place is gathered until it holds the blocks its reading place is
+  // looked for in, so that it replaces the old text at that place in one frame, and the rest
+  // follows as for any other document, which is shown from its first part on.
   const reload = options.reload === true;
-  const gathered = reload ? document.createDocumentFragment() : null;
+  let gathered = reload ? document.createDocumentFragment() : null;
+  let blocks = 0;
   let first = true;
   showInParts(html, {
     live: () => {
@@ -216,8 +218,14 @@ function present(requested, path, answer, options, done) {
       markWebLinks(fragment);
       framePictures(fragment);
       const part = makePart(fragment);
-      if (reload) {
+      if (gathered) {
         gathered.append(part);
+        blocks += part.childElementCount;
+        if (blocks >= placeReach(carriedPlace || capturePlace())) {
+          first = false;
+          show(shown, gathered);
+          gathered = null;
+        }
         return;
       }
       if (first) {
@@ -239,7 +247,7 @@ function present(requested, path, answer, options, done) {
       }
       // Nothing of a document whose sanitising failed stays on screen.
       const rest = ok ? gathered : null;
-      if (reload || first) {
+      if (first) {
         show(shown, rest || document.createDocumentFragment());
       } else if (!ok) {
         documentRoot().replaceChildren();

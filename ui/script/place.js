@@ -102,6 +102,12 @@ export function restorePlace(place) {
   return best >= 0 ? 'found' : 'near';
 }
 
+// How many of a document's first blocks restorePlace looks at for the place: a document that has
+// only these yet finds it as the whole one would.
+export function placeReach(place) {
+  return isPlace(place) && place.key !== '' ? place.index + MAX_DISTANCE + 1 : 0;
+}
+
 // Puts a new document's area at its top, ending any smooth scroll still running there (a key's,
 // a contents jump's). In a Chromium web view an instant scroll alone does not end one: the
 // animation still applies a step after it, and the scroll the reader's next key asks for is
