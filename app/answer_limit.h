@@ -1,5 +1,6 @@
 #pragma once
-// How large a document the page can be sent. Every answer reaches the page as one script the
+// How large a document the page can be sent. A large record's HTML goes in parts
+// (document_parts.h), but with too little memory to part it the record goes as one script the
 // web engine evaluates, and an engine that is handed more than it takes ends the whole program
 // (WebKit aborts, and V8 holds strings of at most about 512 million characters). A record past
 // the limit is refused with the read failure TooLarge instead; the limit leaves room for
