@@ -22,6 +22,17 @@ void on_eval_finished(GObject* source, GAsyncResult* result, gpointer data) {
     wait->done = true;
 }
 
+// Above this footprint the web process releases what it can spare (the engine's caches of
+// styles, glyphs and fonts, and the free memory its allocators keep) every poll. Showing a long
+// document frees much of what it built on the way (the parser's and the sanitiser's work), and
+// without the release the process keeps it: a 10 MB document peaked about 70 MB higher.
+constexpr guint release_above_mb = 300;
+constexpr double release_poll_seconds = 2.0;
+// The strict release also drops every compiled script and collects synchronously, which slows
+// the page down each poll; its threshold is kept out of reach (as a share of the limit).
+constexpr guint memory_limit_mb = 64 * 1024;
+constexpr double strict_share = 0.99;
+
 HostError browser_failure(const char* what, const GError* error) {
     std::string text = what;
     if (error != nullptr && error->message != nullptr) {
@@ -32,6 +43,26 @@ HostError browser_failure(const char* what, const GError* error) {
 }
 
 }  // namespace
+
+WebKitWebContext* new_reader_web_context(const std::filesystem::path& data_dir) {
+    const std::string data = (data_dir / "webkit").string();
+    const std::string cache = (data_dir / "webkit-cache").string();
+    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, memory_limit_mb);
+    webkit_memory_pressure_settings_set_conservative_threshold(
+        pressure, static_cast<double>(release_above_mb) / memory_limit_mb);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure, strict_share);
+    webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);  // never ended for its size
+    webkit_memory_pressure_settings_set_poll_interval(pressure, release_poll_seconds);
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                    data_manager, "memory-pressure-settings",
+                                                    pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
+    g_object_unref(data_manager);
+    return context;
+}
 
 common::Result<void, HostError> WebKitBrowser::init(const std::string& script) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);

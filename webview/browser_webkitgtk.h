@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace webview {
 // script world it exists in: page scripts run in another world and cannot reach it.
 inline constexpr char message_handler_name[] = "quillory";
 inline constexpr char host_world_name[] = "quillory-host";
+
+// A new web context for the reader's view, with its profile under data_dir ("webkit" and
+// "webkit-cache") and a web process that hands back the memory it no longer uses while a large
+// document is open. The caller owns the reference. (The document viewer cache model was
+// measured too: it left the web process as it was and grew the network process by 12 MB.)
+WebKitWebContext* new_reader_web_context(const std::filesystem::path& data_dir);
 
 class WebKitBrowser final : public Browser {
   public:

@@ -316,12 +316,7 @@ common::Result<void, HostError> GtkHostWindow::open(const WindowOptions& options
     if (!gtk_init_check(nullptr, nullptr)) {
         return common::fail(HostError::browser(CallbackError{"cannot open the display"}));
     }
-    const std::string data = (options.data_dir / "webkit").string();
-    const std::string cache = (options.data_dir / "webkit-cache").string();
-    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data_manager);
-    g_object_unref(data_manager);
+    context_ = new_reader_web_context(options.data_dir);
     webkit_web_context_register_uri_scheme(context_, std::string(reader_scheme).c_str(),
                                            on_scheme_request, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);

@@ -1,5 +1,5 @@
 // The floor for the start-up benchmark: a window of the reader's size with a bare WebKit web view
-// set up as the reader's is (own profile folder, no developer tools), without the reader page.
+// set up as the reader's is (its web context, no developer tools), without the reader page.
 // It shows a given HTML file either handed over as one string, as the reader hands over its page,
 // or loaded from the file, so that the engine parses and paints it while the bytes stream in, as
 // a plain browser does. The page reports its own moments ("first", "shown") through a message
@@ -10,6 +10,7 @@
 
 #include "app/data_dir.h"
 #include "common/path.h"
+#include "webview/browser_webkitgtk.h"
 #include "webview/page_uri.h"
 #include "webview/painting.h"
 #include "webview/window.h"
@@ -57,12 +58,9 @@ int main(int argc, char** argv) {
         gtk_window_get_default_size(GTK_WINDOW((*created)->native_handle()), &width, &height);
     }
 
-    const std::filesystem::path folder = common::utf8_path(app::app_data_dir());
-    const std::string data = (folder / "webkit").string();
-    const std::string cache = (folder / "webkit-cache").string();
-    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+    // The reader's own web context: the same profile layout and process settings.
+    WebKitWebContext* context =
+        webview::new_reader_web_context(common::utf8_path(app::app_data_dir()));
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler(content, "floor");
     g_signal_connect(content, "script-message-received::floor", G_CALLBACK(on_report), nullptr);
