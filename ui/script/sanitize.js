@@ -187,6 +187,11 @@ const TASK_MS = 8;
 // that answer them lay out nothing new; a reader who keeps scrolling still gets a task this often.
 const QUIET_MS = 150;
 const AT_LEAST_EVERY_MS = 400;
+// Once nobody has scrolled, pressed a key or clicked for a while, a task hands on more: each
+// frame costs something of its own beside laying out what is new, so fewer, larger frames show
+// the whole document sooner. The first input after such a stretch waits for one larger frame.
+const CALM_AFTER_MS = 1000;
+const CALM_TASK_MS = 40;
 
 let lastInput = -Infinity;
 for (const type of ['keydown', 'wheel', 'pointerdown', 'touchstart', 'scroll']) {
@@ -298,6 +303,7 @@ export function showInParts(html, sink, more = null) {
       stats.longest = Math.max(stats.longest, began - queued);
     }
     stats.tasks += 1;
+    const budget = began - lastInput > CALM_AFTER_MS ? CALM_TASK_MS : TASK_MS;
     try {
       do {
         if (at >= html.length && taken < count && !takeNext()) {
@@ -336,7 +342,7 @@ export function showInParts(html, sink, more = null) {
           sink.end(true, stats);
           return;
         }
-      } while (document.hidden === true || performance.now() - began < TASK_MS);
+      } while (document.hidden === true || performance.now() - began < budget);
     } catch {
       // A sanitizer that fails part-way leaves nothing more of the document to show.
       sink.end(false);
