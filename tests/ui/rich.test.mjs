@@ -291,6 +291,24 @@ describe('diagrams', () => {
       assert.equal(r.page.workers().length, 0);
     }));
 
+  test('far down a long document wait, library and all, until the reader comes near them', () => {
+    const doc = Array.from({ length: 400 }, (_, i) => `Paragraph ${i}.`).join('\n\n') + '\n\n' + FLOW;
+    return withReader({ files: { 'long.md': doc } }, async (r) => {
+      await r.show('long.md');
+      await sleep(800);
+      assert.deepEqual(r.assets, [], 'nothing loaded for a diagram out of sight');
+      assert.equal(await r.page.evaluate(() => document.getElementById('content').shadowRoot
+        .querySelectorAll('figure.diagram-pending').length), 1);
+      await r.page.evaluate(() => {
+        const wrap = document.querySelector('.content-wrap');
+        wrap.scrollTop = wrap.scrollHeight;
+      });
+      await r.until(() => document.getElementById('content').shadowRoot.querySelector('figure.diagram > svg'), undefined,
+        'drawn once near', 15000);
+      assert.deepEqual(r.assets, ['lib/mermaid.js']);
+    });
+  });
+
   test('that fail show their source with the error, and the rest of the document stays', () =>
     withReader({ files: { 'bad.md': '```mermaid\nflowchart LR\n  A -->\n```\n\n' + FLOW + '\nAfter.\n' } },
       async (r) => {

@@ -2,10 +2,8 @@
 // the blocks near the view, so a document with a thousand blocks opens as fast as without it. The
 // highlighter is a library of its own, loaded only for a document whose blocks name a language.
 import { loadLibrary } from './library.js';
-import { inSlices, viewOrder } from './slices.js';
+import { inSlices, NEAR_VIEW, viewOrder } from './slices.js';
 
-// How far outside the visible area a block is highlighted ahead of the reader.
-const AHEAD = '1200px 0px';
 const COPIED_MS = 1200;
 
 // The language named by a code element's class, as written ("language-js" gives "js").
@@ -96,7 +94,7 @@ export function enhanceCode(root, ctx) {
         observer.unobserve(entry.target);
         highlightBlock(library, entry.target);
       }
-    }, { root: ctx.scrollRoot || null, rootMargin: AHEAD });
+    }, { root: ctx.scrollRoot || null, rootMargin: NEAR_VIEW });
     for (const code of waiting.splice(0)) watch(code);
   });
   return () => {

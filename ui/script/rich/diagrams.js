@@ -1,8 +1,9 @@
 // Diagrams: fenced mermaid blocks become drawings. The diagram library is large, so it is loaded
-// only for a document that has such a block, from the reader's own assets, into a worker: the
-// page never waits on it, and a diagram that takes too long is abandoned by ending the worker.
-// Its SVG goes through the sanitiser before it joins the document.
+// only once a document's diagram comes near the view, from the reader's own assets, into a
+// worker: the page never waits on it, and a diagram that takes too long is abandoned by ending
+// the worker. Its SVG goes through the sanitiser before it joins the document.
 import { blockLanguage } from './code.js';
+import { NEAR_VIEW } from './slices.js';
 
 const DIAGRAM_LIBRARY = '/lib/mermaid.js';
 // How long one diagram may take once the library is ready, and how long the library may take.
@@ -176,8 +177,10 @@ async function drawOne(entry, ctx) {
   }
 }
 
-// Draws every mermaid block under root; redraws them when the page theme changes. Returns a
-// function that stops following the theme. Nothing is loaded when root has no such block.
+// Draws every mermaid block under root as it comes near the view of ctx.scrollRoot; redraws the
+// drawn ones when the page theme changes. Returns a function that stops both. Nothing is loaded
+// until a diagram comes near: the worker holds tens of megabytes, and a long document's
+// diagrams far down need none of it until the reader gets there.
 export function enhanceDiagrams(root, ctx) {
   const entries = [];
   for (const code of root.querySelectorAll('pre > code')) {
@@ -193,7 +196,17 @@ export function enhanceDiagrams(root, ctx) {
   }
   const doc = entries[0].figure.ownerDocument;
   if (!drawer) drawer = new Drawer(libraryUrl(doc));
-  for (const entry of entries) drawOne(entry, ctx);
+  const waiting = new Map(entries.map((entry) => [entry.figure, entry]));
+  const near = new IntersectionObserver((seen) => {
+    for (const sighting of seen) {
+      const entry = sighting.isIntersecting && waiting.get(sighting.target);
+      if (!entry) continue;
+      waiting.delete(sighting.target);
+      near.unobserve(sighting.target);
+      drawOne(entry, ctx);
+    }
+  }, { root: ctx.scrollRoot || null, rootMargin: NEAR_VIEW });
+  for (const entry of entries) near.observe(entry.figure);
   // Only drawings are redrawn: a failed diagram fails the same way in either theme.
   const themeWatch = new MutationObserver(() => {
     const dark = isDark(doc);
@@ -202,5 +215,8 @@ export function enhanceDiagrams(root, ctx) {
     }
   });
   themeWatch.observe(doc.body, { attributes: true, attributeFilter: ['data-theme'] });
-  return () => themeWatch.disconnect();
+  return () => {
+    near.disconnect();
+    themeWatch.disconnect();
+  };
 }

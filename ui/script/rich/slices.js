@@ -2,6 +2,10 @@
 // first, then the rest in document order, in short slices with the event loop running between.
 const SLICE_MS = 8;
 
+// How far outside the visible area the work meant for what the reader sees is done ahead of
+// them (an IntersectionObserver's root margin).
+export const NEAR_VIEW = '1200px 0px';
+
 // The elements in the order to work on them: those in the visible part of scrollRoot first, then
 // those below it, then those above it nearest first.
 export function viewOrder(elements, scrollRoot) {
