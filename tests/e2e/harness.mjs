@@ -39,9 +39,11 @@ export function makeSandbox(name) {
   const dataDir = path.join(data, 'tervo-quillory');
   const logPath = path.join(dataDir, 'debug.log');
   const children = [];
+  const groups = [];
   return {
     base,
     children,
+    groups,
     home,
     env,
     dataDir,
@@ -59,24 +61,58 @@ export function makeSandbox(name) {
         return '';
       }
     },
-    // Ends whatever this sandbox started that still runs, then deletes its folders.
+    // Ends whatever this sandbox started that still runs, then deletes its folders. A reader's
+    // group holds the web view's helper processes too: they outlive it by a second or more and
+    // may still write into its folders meanwhile, so they are ended and gone first.
     remove() {
       for (const child of children) {
         if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
       }
+      for (const group of groups) endGroup(group);
       fs.rmSync(base, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }
 
-// Starts the reader; `exited` settles with its status (or signal name).
+// Ends every process of the group and waits until none runs (a zombie has ended: its parent
+// may be this process, which cannot reap it while it waits here).
+function endGroup(pgid) {
+  try {
+    process.kill(-pgid, 'SIGKILL');
+  } catch {
+    return; // none left
+  }
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  for (let i = 0; i < 500 && groupRunning(pgid); i++) Atomics.wait(pause, 0, 0, 20);
+}
+
+function groupRunning(pgid) {
+  for (const pid of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(pid)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    // "pid (name) state ppid pgrp ...", where the name may hold spaces and parentheses.
+    const [state, , group] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (state !== 'Z' && Number(group) === pgid) return true;
+  }
+  return false;
+}
+
+// Starts the reader in a process group of its own (which its web view's helpers join);
+// `exited` settles with its status (or signal name).
 export function start(sandbox, args, { cwd = sandbox.home, env = {} } = {}) {
   const child = spawn(reader, args, {
     cwd,
     env: { ...sandbox.env, ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
+    detached: true,
   });
   sandbox.children.push(child);
+  sandbox.groups.push(child.pid);
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   const exited = new Promise((resolve) =>
