@@ -102,7 +102,8 @@ std::string DocumentParts::part(std::uint64_t stream, std::uint64_t index) {
     const std::size_t to = cuts_[index];
     std::string json;
     try {
-        json.reserve(to - from + 2);
+        // Room for the answer script around it, which is then written in place.
+        json.reserve(to - from + 256);
     } catch (const std::bad_alloc&) {
         return "null";  // the page ends the document as one it could not get whole
     }
