@@ -181,6 +181,52 @@ describe('code blocks', () => {
         assert.deepEqual(seen, { preScrolls: true, preWithin: true, inlineWithin: true, columnScrolls: false });
       });
   });
+
+  test('only the wide code blocks near the view scroll, and a jump to a heading stays on it', () => {
+    const wide = 'w'.repeat(300);
+    const filler = Array.from({ length: 12 }, (_, i) => `Line ${i} of the text between the blocks.`).join('\n\n');
+    const sections = Array.from({ length: 40 }, (_, i) =>
+      `## Section ${i}\n\n${fence(['', i % 2 ? 'short line\n' : `${wide}\n`])}\n${filler}\n`);
+    return withReader({ files: { 'blocks.md': sections.join('\n') } }, async (r) => {
+      await r.show('blocks.md');
+      const states = () => r.page.evaluate(() => {
+        const root = document.getElementById('content').shadowRoot;
+        return [...root.querySelectorAll('pre')].map((pre) => getComputedStyle(pre).overflowX);
+      });
+      await r.until(() => getComputedStyle(document.getElementById('content').shadowRoot.querySelector('pre')).overflowX === 'auto',
+        undefined, 'the first wide block scrolls');
+      const first = await states();
+      assert.equal(first[0], 'auto', 'the wide block in view scrolls');
+      assert.equal(first[1], 'hidden', 'a short block does not');
+      assert.equal(first[38], 'hidden', 'a wide block far below does not');
+      // A jump far down: the blocks near the new place start scrolling, those near the top stop,
+      // and the heading stays where the jump put it.
+      const landed = await r.page.evaluate(async () => {
+        const root = document.getElementById('content').shadowRoot;
+        const wrap = document.querySelector('.content-wrap');
+        const heading = root.querySelectorAll('h2')[30];
+        heading.scrollIntoView({ block: 'start', behavior: 'instant' });
+        const at = heading.getBoundingClientRect().top;
+        for (let i = 0; i < 4; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+        return { moved: heading.getBoundingClientRect().top - at, top: wrap.scrollTop };
+      });
+      assert.ok(landed.top > 0);
+      assert.equal(landed.moved, 0, 'the heading jumped to stays in place');
+      const after = await states();
+      assert.equal(after[0], 'hidden', 'the first block, far above now, no longer scrolls');
+      assert.equal(after[30], 'auto', 'the wide block under the heading scrolls');
+      // One section back up, where blocks above the heading start scrolling: it stays too.
+      const back = await r.page.evaluate(async () => {
+        const root = document.getElementById('content').shadowRoot;
+        const heading = root.querySelectorAll('h2')[29];
+        heading.scrollIntoView({ block: 'start', behavior: 'instant' });
+        const at = heading.getBoundingClientRect().top;
+        for (let i = 0; i < 4; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+        return heading.getBoundingClientRect().top - at;
+      });
+      assert.equal(back, 0);
+    });
+  });
 });
 
 describe('math', () => {
