@@ -191,7 +191,7 @@ const AT_LEAST_EVERY_MS = 400;
 // frame costs something of its own beside laying out what is new, so fewer, larger frames show
 // the whole document sooner. The first input after such a stretch waits for one larger frame.
 const CALM_AFTER_MS = 1000;
-const CALM_TASK_MS = 40;
+const CALM_TASK_MS = 16;
 
 let lastInput = -Infinity;
 for (const type of ['keydown', 'wheel', 'pointerdown', 'touchstart', 'scroll']) {
