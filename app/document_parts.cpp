@@ -62,7 +62,8 @@ std::string DocumentParts::answer(document::DocumentJson record, bool keep) {
     const std::size_t end = record.html_end;
     if (!record.readable || end <= begin || end - begin <= first_part_bytes ||
         record.text.size() <= end || record.text.back() != '}') {
-        if (keep) {
+        // A read that failed leaves the page's document as it is, and so the rest of it here.
+        if (keep && record.readable) {
             text_.clear();
             text_.shrink_to_fit();
             cuts_.clear();

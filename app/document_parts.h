@@ -24,7 +24,8 @@ class DocumentParts {
     // The readPath answer for `record`. A record whose HTML fits into the first part is answered
     // whole. Otherwise the answer holds the first part, with "htmlStream" (which document) and
     // "htmlParts" (how many parts follow) added, and the rest is kept for part(), replacing any
-    // document kept before; with `keep` false nothing is kept and the page's asking gets null.
+    // document kept before (so does a small record; a read failure leaves it); with `keep` false
+    // nothing is kept or replaced and the page's asking gets null.
     std::string answer(document::DocumentJson record, bool keep = true);
 
     // Part `index` (from 1) of document `stream` as a JSON string, or null when that is not the

@@ -68,13 +68,17 @@ TEST(DocumentParts, a_large_record_comes_in_parts_that_join_into_the_whole) {
     // Read to its end, the document is let go.
     EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", stream, 1}).is_null());
 
-    // A newer large document replaces the one kept; a small one is answered whole.
+    // A newer large document replaces the one kept, and so does a small one, answered whole; a
+    // read that fails leaves it.
     const Json again = answer_of(dispatcher, {"readPath", big});
+    EXPECT_TRUE(answer_of(dispatcher, {"readPath", (scratch.path() / "missing.md").string()})
+                    .contains("error"));
+    EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", again["htmlStream"], 2}).is_string());
     EXPECT_NE(again["htmlStream"], stream);
     EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", stream, 1}).is_null());
     EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", again["htmlStream"], 1}).is_string());
     EXPECT_EQ(answer_of(dispatcher, {"readPath", small}), oracle::load_document(small));
-    EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", again["htmlStream"], 2}).is_null());
+    EXPECT_TRUE(answer_of(dispatcher, {"readDocumentPart", again["htmlStream"], 3}).is_null());
 
     // Asking for what is not there is answered null.
     for (const Json& args : {Json{"readDocumentPart"}, Json{"readDocumentPart", "1", 1},
