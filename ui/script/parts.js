@@ -2,7 +2,7 @@
 // their own, with no border, padding or formatting context of its own, so that the text lays out
 // exactly as without it. Each frame while a long document comes in then lays out the new part and
 // places a few hundred boxes, rather than walking every block of the document again.
-import { el } from './elements.js';
+import { followCodeScrolling } from './code_scrolling.js';
 
 const parts = new WeakSet();
 
@@ -11,9 +11,7 @@ export function makePart(fragment) {
   const part = document.createElement('div');
   part.append(fragment);
   parts.add(part);
-  latest = part;
-  wireCodeScrolling();
-  scheduleCodeScrolling();
+  followCodeScrolling(part);
   return part;
 }
 
@@ -28,89 +26,4 @@ export function blocksOf(root) {
     }
   }
   return list;
-}
-
-// ---- code blocks that scroll sideways
-
-// Every block the reader can scroll costs the engine something in each frame, so a document with
-// a thousand wide code blocks, each one scrolling, paid for all of them in every frame while it
-// came in and at every key press. A code block clips its lines (document.css) and only the wide
-// ones near the view scroll; with classic scroll bars a block that starts or stops scrolling
-// changes height by its bar, so the view moves by what changed above it and stays on the same
-// text.
-const SCROLLS = 'code-scrolls';
-// How far above and below the view a wide block already scrolls, in heights of the view.
-const NEAR_VIEWS = 1;
-
-let latest = null;
-let wired = false;
-let frame = 0;
-const scrolling = new Set();
-
-// The document's width changes with the window, the sidebar and the zoom, and with it which
-// blocks are wide.
-const resized = new ResizeObserver(() => scheduleCodeScrolling());
-let watched = null;
-
-function wireCodeScrolling() {
-  if (wired) return;
-  wired = true;
-  el.contentWrap.addEventListener('scroll', scheduleCodeScrolling, { passive: true });
-}
-
-function scheduleCodeScrolling() {
-  if (!frame) frame = requestAnimationFrame(updateCodeScrolling);
-}
-
-// The index of the first block whose bottom is below y, by halving (blocks are in document
-// order, so their boxes go down the page).
-function firstBelow(blocks, y) {
-  let low = 0;
-  let high = blocks.length;
-  while (low < high) {
-    const mid = (low + high) >> 1;
-    if (blocks[mid].getBoundingClientRect().bottom > y) high = mid;
-    else low = mid + 1;
-  }
-  return low;
-}
-
-function updateCodeScrolling() {
-  frame = 0;
-  // A part gathered before it is shown (a document read again) waits in a fragment.
-  const root = latest && latest.isConnected ? latest.parentElement : null;
-  if (!root) return;
-  if (root !== watched) {
-    resized.disconnect();
-    resized.observe(root);
-    watched = root;
-  }
-  const wrap = el.contentWrap;
-  const want = new Set();
-  const blocks = root.getElementsByTagName('pre');
-  const view = wrap.getBoundingClientRect();
-  const reach = view.height * NEAR_VIEWS;
-  const from = view.top - reach;
-  for (let i = firstBelow(blocks, from); i < blocks.length; i++) {
-    const pre = blocks[i];
-    const box = pre.getBoundingClientRect();
-    // A block out of the layout (in a closed disclosure) has no box and is passed over.
-    if (box.height === 0) continue;
-    if (box.top > view.bottom + reach) break;
-    if (box.bottom > from && pre.scrollWidth > pre.clientWidth) want.add(pre);
-  }
-  const changed = [...scrolling].filter((pre) => !want.has(pre))
-    .concat([...want].filter((pre) => !scrolling.has(pre)));
-  if (changed.length === 0) return;
-  // What changes above the top of the view moves the view by as much.
-  const top = wrap.getBoundingClientRect().top;
-  const above = changed.filter((pre) => pre.isConnected && pre.getBoundingClientRect().bottom <= top);
-  const before = above.map((pre) => pre.offsetHeight);
-  for (const pre of changed) {
-    pre.classList.toggle(SCROLLS, want.has(pre));
-    if (want.has(pre)) scrolling.add(pre);
-    else scrolling.delete(pre);
-  }
-  const moved = above.reduce((sum, pre, i) => sum + pre.offsetHeight - before[i], 0);
-  if (moved !== 0) wrap.scrollTop += moved;
 }

@@ -247,7 +247,9 @@ export function showInParts(html, sink, more = null) {
         part.done = true;
         part.text = typeof text === 'string' ? text : null;
       };
-      part.promise = Promise.resolve().then(() => more.read(taken + 1)).then(got, () => got(null));
+      const index = taken + 1;
+      // A read that throws counts as one that could not be had.
+      part.promise = Promise.resolve().then(() => more.read(index)).then(got, () => got(null));
       next = part;
     }
   }
