@@ -16,7 +16,7 @@
 #include "webview/page_uri.h"
 #include "webview/scheme_webview2.h"
 #include "webview/webview2_com.h"
-#include "webview/webview2_print.h"
+#include "webview/webview2_memory.h"
 
 #include <atomic>
 #include <functional>
@@ -490,6 +490,22 @@ void WebView2Browser::notify_moved() {
 void WebView2Browser::reload_page() {
     if (!state_->page.empty()) {
         (void)navigate_to_string(state_->page);  // a refusal leaves the window empty, not gone
+    }
+}
+
+void WebView2Browser::set_shown(bool shown) {
+    if (state_->controller == nullptr) {
+        return;
+    }
+    state_->controller->put_IsVisible(shown ? TRUE : FALSE);  // a refusal is ignored
+    wv2::ICoreWebView2_19* memory = nullptr;
+    if (state_->core != nullptr &&
+        SUCCEEDED(state_->core->QueryInterface(wv2::ICoreWebView2_19::iid,
+                                               reinterpret_cast<void**>(&memory))) &&
+        memory != nullptr) {
+        memory->put_MemoryUsageTargetLevel(shown ? wv2::memory_usage_normal
+                                                 : wv2::memory_usage_low);
+        memory->Release();
     }
 }
 

@@ -59,6 +59,8 @@ class WebView2Browser final : public FrameBrowser {
     void move_focus() override;
     void notify_moved() override;
     void reload_page() override;
+    // Visibility and, where the runtime has it (ICoreWebView2_19), the low memory target.
+    void set_shown(bool shown) override;
     // The browser's print preview (ICoreWebView2_16); false on a runtime too old to have it.
     bool show_print_dialog() override;
 

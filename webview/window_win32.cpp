@@ -123,6 +123,7 @@ class Win32Window final : public Window {
     std::function<void(const std::string&)> link_handler_;
     std::function<void(const FrameState&)> on_close_;
     bool open_maximized_ = false;
+    bool minimised_ = false;  // the view was last told it is hidden
 };
 
 BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
@@ -244,6 +245,15 @@ LRESULT CALLBACK Win32Window::window_procedure(HWND hwnd, UINT message, WPARAM w
     }
     switch (message) {
         case WM_SIZE: {
+            // Minimised, the view is hidden and asked to hold less memory until it is back.
+            const bool minimised = wparam == SIZE_MINIMIZED;
+            if (minimised != self->minimised_) {
+                self->minimised_ = minimised;
+                self->browser_->set_shown(!minimised);
+            }
+            if (minimised) {
+                return 0;
+            }
             RECT client{};
             if (!GetClientRect(hwnd, &client)) {
                 client = RECT{};

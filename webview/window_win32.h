@@ -28,6 +28,9 @@ class FrameBrowser : public Browser {
     virtual void notify_moved() {}
     // Loads the page again from the text last given, after the browser lost it.
     virtual void reload_page() {}
+    // The frame was minimised (false) or shown again (true): a hidden view stops painting and
+    // gives back the memory it can.
+    virtual void set_shown(bool /*shown*/) {}
 };
 
 // What the browser reports about the page, delivered on the main thread.

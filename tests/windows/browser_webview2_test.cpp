@@ -235,6 +235,34 @@ TEST_F(WebView2Browser, the_page_gets_the_keyboard_focus_and_hears_when_the_wind
     DestroyWindow(other);
 }
 
+TEST_F(WebView2Browser, a_minimised_window_hides_its_view_and_lowers_its_memory_target) {
+    for (const char* mode : {"", "old-runtime"}) {
+        SCOPED_TRACE(mode);
+        runtime.set_mode(mode);
+        const bool has_target = *mode == '\0';
+        auto window = open();
+        ASSERT_NE(window, nullptr);
+        auto hwnd = static_cast<HWND>(window->native_handle());
+        window->web_view().dispatch([&](webview::WebView&) {
+            runtime.take_log();
+            ShowWindow(hwnd, SW_MINIMIZE);
+            std::vector<std::string> calls = runtime.lines();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "visible 0"), calls.end());
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "memory target 1"), has_target);
+            // The page keeps its width: laid out again at none, a long document would lose
+            // its place and take seconds to come back.
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "bounds 0 0 0 0"), 0);
+            runtime.take_log();
+            ShowWindow(hwnd, SW_RESTORE);
+            calls = runtime.lines();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "visible 1"), calls.end());
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "memory target 0"), has_target);
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        });
+        ASSERT_TRUE(window->run().has_value());
+    }
+}
+
 TEST_F(WebView2Browser,
        a_page_whose_process_ended_is_loaded_again_after_its_first_document_is_set) {
     webview::WindowOptions options;

@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -265,12 +266,71 @@ struct MessageArgs : Object<ICoreWebView2WebMessageReceivedEventArgs> {
     }
 };
 
+// ICoreWebView2_19, handed out by the view beside its first interface (an old runtime has
+// none). Only its memory target answers; it is built on a table of its own because the
+// interface extends the first by a hundred slots the program never calls, and on Win64 one
+// "not implemented" function serves any of them. The slot numbers are the published ones.
+// {6921F954-79B0-437F-A997-C85811897C68}, written out here rather than taken from the
+// program's declaration, so a wrong identifier there fails the test.
+constexpr GUID memory_target_iid = {
+    0x6921f954, 0x79b0, 0x437f, {0xa9, 0x97, 0xc8, 0x58, 0x11, 0x89, 0x7c, 0x68}};
+namespace memory_target {
+constexpr std::size_t get_slot = 119;
+constexpr std::size_t put_slot = 120;
+using Slot = void (*)();
+struct Object {
+    const Slot* table;
+};
+HRESULT STDMETHODCALLTYPE not_implemented() {
+    return E_NOTIMPL;
+}
+HRESULT STDMETHODCALLTYPE query(Object* self, REFIID riid, void** out);
+ULONG STDMETHODCALLTYPE add_ref(Object*) {
+    return 2;  // static: counted by nobody
+}
+ULONG STDMETHODCALLTYPE release(Object*) {
+    return 1;
+}
+int g_level = 0;
+HRESULT STDMETHODCALLTYPE get_level(Object*, int* level) {
+    *level = g_level;
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE put_level(Object*, int level) {
+    g_level = level;
+    note("memory target " + std::to_string(level));
+    return S_OK;
+}
+const std::array<Slot, put_slot + 1> table = [] {
+    std::array<Slot, put_slot + 1> slots{};
+    slots.fill(reinterpret_cast<Slot>(&not_implemented));
+    slots[0] = reinterpret_cast<Slot>(&query);
+    slots[1] = reinterpret_cast<Slot>(&add_ref);
+    slots[2] = reinterpret_cast<Slot>(&release);
+    slots[get_slot] = reinterpret_cast<Slot>(&get_level);
+    slots[put_slot] = reinterpret_cast<Slot>(&put_level);
+    return slots;
+}();
+Object object{table.data()};
+HRESULT STDMETHODCALLTYPE query(Object* self, REFIID riid, void** out) {
+    *out = IsEqualGUID(riid, IID_IUnknown) ? self : nullptr;
+    return *out != nullptr ? S_OK : E_NOINTERFACE;
+}
+}  // namespace memory_target
+
 struct Core;
 int fetch(Core& core, const std::string& uri, std::string* body, std::string* headers);
 void post_message(Core& core, const std::string& source, const std::string& json);
 void fail_process(Core& core, int kind);
 
 struct Core : Object<ICoreWebView2> {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (IsEqualGUID(riid, memory_target_iid) && g_mode != "old-runtime") {
+            *out = &memory_target::object;
+            return S_OK;
+        }
+        return Object<ICoreWebView2>::QueryInterface(riid, out);
+    }
     Settings settings;
     ICoreWebView2WebMessageReceivedEventHandler* message = nullptr;
     ICoreWebView2NavigationStartingEventHandler* navigation = nullptr;
@@ -572,8 +632,8 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOp
     return S_OK;
 }
 
-// "" behaves as the runtime does; "old-runtime": no interface newer than the first settings
-// and controller ones; "no-runtime": the environment completion fails;
+// "" behaves as the runtime does; "old-runtime": no interface newer than the first settings,
+// controller and view ones; "no-runtime": the environment completion fails;
 // "no-environment": it succeeds but hands over nothing; "scripts-fail": every script
 // registration and script run completes with E_FAIL; "navigation-fails": Navigate refuses.
 __declspec(dllexport) void QuilloryDoubleSetMode(const char* mode) {
