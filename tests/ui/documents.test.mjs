@@ -338,6 +338,44 @@ describe('documents opened in quick succession', () => {
         assert.equal(await r.page.evaluate(() => document.getElementById('docName').classList.contains('loading')), false);
       }));
 
+  test('a long document goes to the section a link names once it is in, unless the reader moved meanwhile', () => {
+    const filler = 'Words of a paragraph.\n\n';
+    const files = {
+      'a.md': '# A\n\n[early](long.md#early) [late](long.md#late)\n',
+      'long.md': '# Long\n\n' + filler.repeat(40) + '## Early\n\n' + filler.repeat(60000) + '## Late\n\n' + filler.repeat(40),
+    };
+    return withReader({ files }, async (r) => {
+      await r.show('a.md');
+      await r.page.click('#content a[href="long.md#early"]');
+      // Taken while the rest still comes in: the last heading is not in yet when the view gets there.
+      const late = await r.until(() => {
+        const shadow = document.getElementById('content').shadowRoot;
+        const early = [...shadow.querySelectorAll('h2')].find((h) => h.textContent === 'Early');
+        const top = document.querySelector('.content-wrap').getBoundingClientRect().top;
+        return early && Math.abs(early.getBoundingClientRect().top - top) < 20 && { lateIn: shadow.querySelectorAll('h2').length > 1 };
+      }, undefined, 'at the early section');
+      assert.equal(late.lateIn, false, 'the view waited for the whole document');
+      await r.untilShown('long.md', 0, 30000);
+
+      await r.show('a.md');
+      const from = await r.shownCount();
+      await r.page.click('#content a[href="long.md#late"]');
+      await r.until(() => document.getElementById('content').shadowRoot?.querySelector('h1')?.textContent === 'Long',
+        undefined, 'the long one begun');
+      await r.page.mouse.move(600, 400);
+      await r.page.mouse.wheel(0, 600);
+      await r.untilShown('long.md', from, 30000);
+      await sleep(100);
+      const view = await r.page.evaluate(() => ({
+        scrollTop: document.querySelector('.content-wrap').scrollTop,
+        lateTop: [...document.getElementById('content').shadowRoot.querySelectorAll('h2')].find((h) => h.textContent === 'Late')
+          .getBoundingClientRect().top,
+      }));
+      assert.ok(view.scrollTop > 0 && view.scrollTop < 5000, `the reader's own scroll is kept (${view.scrollTop})`);
+      assert.ok(view.lateTop > 1000, 'the view was not taken to the late section');
+    });
+  });
+
   test('a path handed over before the boot opens after the initial one, keeping the stored list', () =>
     withReader({
       args: ['first.md'],

@@ -85,6 +85,17 @@ export function headingsInOrder(root, ids) {
   return found;
 }
 
+// Whether root holds an element whose contents id or id is the fragment: a look into one part of
+// a document still coming in, which keeps no index of it.
+export function holdsId(root, fragment) {
+  for (const node of root.querySelectorAll('[data-toc-id], [id]')) {
+    if (node.getAttribute('data-toc-id') === fragment || node.getAttribute('id') === fragment) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // toc: the document's contents entries ({id, text}). null when nothing matches.
 export function resolveFragment(root, toc, fragment) {
   if (!fragment) {

@@ -5,7 +5,7 @@ import { el } from './elements.js';
 import { onLanguageApplied, t } from './i18n.js';
 import { showInParts } from './sanitize.js';
 import { pinSpy, renderToc, resetSpy } from './contents.js';
-import { forgetIndex, resolveFragment } from './anchors.js';
+import { forgetIndex, holdsId, resolveFragment } from './anchors.js';
 import { markWebLinks, wireLinks } from './links.js';
 import { frameFailedPictures, framePictures, preparePictures, wirePictures } from './pictures.js';
 import { addRecentFile } from './recent.js';
@@ -36,6 +36,14 @@ let generation = 0;
 let arriving = 0;
 // Whether the rest of that generation's text is still to come.
 let incoming = false;
+// The generation whose first place (a link's section, a remembered place) has been taken.
+let placed = 0;
+// Whether the reader has scrolled, clicked or pressed a key since the document on screen took it:
+// its first place is not forced on a reader who moved on while its rest came in.
+let readerMoved = false;
+for (const type of ['keydown', 'wheel', 'pointerdown', 'touchstart']) {
+  window.addEventListener(type, () => (readerMoved = true), { capture: true, passive: true });
+}
 
 // What is on screen: the document's contents entries, word count, path ('' for none) and, for a
 // read failure, its reason.
@@ -204,7 +212,7 @@ function present(requested, path, answer, options, done) {
   // follows as for any other document, which is shown from its first part on.
   const reload = options.reload === true;
   let gathered = reload ? document.createDocumentFragment() : null;
-  let blocks = 0;
+  let blocks = 0; // in the parts in so far
   let first = true;
   showInParts(html, {
     live: () => {
@@ -218,9 +226,9 @@ function present(requested, path, answer, options, done) {
       markWebLinks(fragment);
       framePictures(fragment);
       const part = makePart(fragment);
+      blocks += part.childElementCount;
       if (gathered) {
         gathered.append(part);
-        blocks += part.childElementCount;
         if (blocks >= placeReach(carriedPlace || capturePlace())) {
           first = false;
           show(shown, gathered);
@@ -238,6 +246,7 @@ function present(requested, path, answer, options, done) {
         documentRoot().append(part);
         forgetIndex(documentRoot());
       }
+      placeEarly(shown, part, blocks);
     },
     end(ok, stats) {
       done();
@@ -326,6 +335,7 @@ function show(shown, markup) {
     return;
   }
   carriedPlace = null;
+  readerMoved = false;
   // The old contents list goes at once; the new one is drawn when the document is complete.
   el.toc.textContent = '';
   el.tocEmpty.style.display = 'none';
@@ -350,9 +360,10 @@ function finish(shown) {
   const options = shown.options;
   renderToc(options.reload ? el.tocFilter.value : '');
   tracePhase(shown.generation, 'contents');
-  if (!options.reload) {
-    if (options.fragment || options.scrollTop || (options.remembered && options.remembered.place)) {
-      place(options);
+  if (!options.reload && placed !== shown.generation) {
+    const placeAsked = options.fragment || options.scrollTop || (options.remembered && options.remembered.place);
+    if (placeAsked && !readerMoved) {
+      place(shown);
     } else {
       resetSpy();
     }
@@ -361,10 +372,30 @@ function finish(shown) {
   announceShown(shown);
 }
 
+// A long document's first place is taken as soon as the parts in hold it: the section a link
+// names once an element with its id is in, where the reader left it once the blocks it is looked
+// for in are. The place a step back returns to is a height, and waits for the whole document.
+function placeEarly(shown, part, blocks) {
+  const options = shown.options;
+  if (options.reload || placed === shown.generation || readerMoved || current.generation !== shown.generation) {
+    return;
+  }
+  const remembered = options.remembered && options.remembered.place;
+  const held = options.fragment
+    ? holdsId(part, options.fragment)
+    : !options.scrollTop && remembered && blocks >= placeReach(remembered);
+  if (held) {
+    place(shown);
+  }
+}
+
 // The new document's first place: the section a link named, the place a step back or forward
-// returns to, where the reader left it last time, or the top. A smooth scroll still running from the previous document may apply its
-// next step after an instant scroll, so the place is set again on the next frame.
-function place(options) {
+// returns to, where the reader left it last time, or the top. A smooth scroll still running from
+// the previous document may apply its next step after an instant scroll, so the place is set
+// again on the next frame, unless the reader has moved since.
+function place(shown) {
+  placed = shown.generation;
+  const options = shown.options;
   const wrap = el.contentWrap;
   const target = options.fragment ? resolveFragment(documentRoot(), current.toc, options.fragment) : null;
   const remembered = options.remembered && options.remembered.place;
@@ -378,7 +409,9 @@ function place(options) {
     }
   };
   top();
-  requestAnimationFrame(top);
+  requestAnimationFrame(() => {
+    if (!readerMoved && current.generation === shown.generation) top();
+  });
   resetSpy();
   if (target) {
     pinSpy(target);
