@@ -117,13 +117,12 @@ function plainElement(element) {
   return true;
 }
 
-// True when every node under root (not root itself) is an element that passes or text.
+// True when every node under root (not root itself) is an element that passes or text. Text is
+// not handed out by the walk: the engine keeps a script object for each node handed out for as
+// long as the node lives, tens of megabytes for the text nodes of a 10 MB document.
 function plainPart(root) {
-  const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_ALL);
+  const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_ALL & ~NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if (node.nodeType === Node.TEXT_NODE) {
-      continue;
-    }
     if (node.nodeType !== Node.ELEMENT_NODE || !plainElement(node)) {
       return false;
     }
