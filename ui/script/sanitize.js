@@ -176,20 +176,23 @@ function safePart(part, stats) {
 
 // ---- the stream
 
-// The first piece is small so that the first screen needs little work; the parts taken out of
-// the later ones are handed on within a small time budget per task, so that the frame after each
-// task lays out little and scrolling and keys are answered between tasks.
+// The first piece is small so that the first screen needs little work.
 const FIRST_PIECE = 16 * 1024;
-const PIECE = 24 * 1024;
-const TASK_MS = 8;
+// While the reader scrolls, presses keys or clicks, each task hands on one small piece: the
+// engine lays out what a task handed on before it answers the next key, so the piece's layout is
+// most of the wait for that answer (about 0.8 ms a kilobyte of markup, growing a little along a
+// long document).
+const ACTIVE_PIECE = 12 * 1024;
 // After the reader scrolls, presses a key or clicks, the stream waits this long, so the frames
 // that answer them lay out nothing new; a reader who keeps scrolling still gets a task this often.
 const QUIET_MS = 150;
 const AT_LEAST_EVERY_MS = 400;
-// Once nobody has scrolled, pressed a key or clicked for a while, a task hands on more: each
-// frame costs something of its own beside laying out what is new, so fewer, larger frames show
-// the whole document sooner. The first input after such a stretch waits for one larger frame.
+// Once nobody has scrolled, pressed a key or clicked for a while, a task hands on larger pieces
+// for a while: each frame costs something of its own beside laying out what is new, so fewer,
+// larger frames show the whole document sooner. The first input after such a stretch waits for
+// one larger frame.
 const CALM_AFTER_MS = 1000;
+const CALM_PIECE = 24 * 1024;
 const CALM_TASK_MS = 16;
 
 let lastInput = -Infinity;
@@ -304,7 +307,8 @@ export function showInParts(html, sink, more = null) {
       stats.longest = Math.max(stats.longest, began - queued);
     }
     stats.tasks += 1;
-    const budget = began - lastInput > CALM_AFTER_MS ? CALM_TASK_MS : TASK_MS;
+    const calm = began - lastInput > CALM_AFTER_MS;
+    const budget = calm ? CALM_TASK_MS : 0;
     try {
       do {
         if (at >= html.length && taken < count && !takeNext()) {
@@ -318,7 +322,7 @@ export function showInParts(html, sink, more = null) {
           return;
         }
         const parsing = performance.now();
-        const end = pieceEnd(html, at, at === 0 && taken === 0 ? FIRST_PIECE : PIECE);
+        const end = pieceEnd(html, at, first ? FIRST_PIECE : calm ? CALM_PIECE : ACTIVE_PIECE);
         inert.write(html.slice(at, end));
         at = end;
         const last = at >= html.length && taken >= count;
