@@ -1,5 +1,7 @@
 #include "app/document_parts.h"
 
+#include "app/free_memory.h"
+
 #include <new>
 #include <string_view>
 
@@ -95,27 +97,32 @@ std::string DocumentParts::answer(document::DocumentJson record, bool keep) {
 }
 
 std::string DocumentParts::part(std::uint64_t stream, std::uint64_t index) {
-    const std::lock_guard lock(mutex_);
-    if (stream != stream_ || cuts_.empty() || index == 0 || index >= cuts_.size()) {
-        return "null";
-    }
-    const std::size_t from = cuts_[index - 1];
-    const std::size_t to = cuts_[index];
     std::string json;
-    try {
-        // Room for the answer script around it, which is then written in place.
-        json.reserve(to - from + 256);
-    } catch (const std::bad_alloc&) {
-        return "null";  // the page ends the document as one it could not get whole
-    }
-    json += '"';
-    json.append(text_, from, to - from);
-    json += '"';
-    if (index + 1 == cuts_.size()) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (stream != stream_ || cuts_.empty() || index == 0 || index >= cuts_.size()) {
+            return "null";
+        }
+        const std::size_t from = cuts_[index - 1];
+        const std::size_t to = cuts_[index];
+        try {
+            // Room for the answer script around it, which is then written in place.
+            json.reserve(to - from + 256);
+        } catch (const std::bad_alloc&) {
+            return "null";  // the page ends the document as one it could not get whole
+        }
+        json += '"';
+        json.append(text_, from, to - from);
+        json += '"';
+        if (index + 1 < cuts_.size()) {
+            return json;
+        }
         text_.clear();
         text_.shrink_to_fit();
         cuts_.clear();
     }
+    // The whole document is on its way to the page: what its render and record took goes back.
+    return_free_memory();
     return json;
 }
 
