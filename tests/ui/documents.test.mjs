@@ -588,7 +588,8 @@ describe('hostile documents', () => {
     cases.forEach((c, i) => (files[`h${i}.md`] = `# Case ${i}\n\n${c.html}\n\nAfter the payload.\n`));
     return withReader({ files }, async (r) => {
       for (const [i, c] of cases.entries()) {
-        await r.show(`h${i}.md`);
+        // The long ones take seconds on a slow machine running two browsers at once.
+        await r.show(`h${i}.md`, 60000);
         if (c.click) {
           const link = r.page.locator('#content ' + c.click);
           if (await link.count()) await link.first().click({ force: true });

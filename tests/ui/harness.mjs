@@ -229,10 +229,10 @@ export class Reader {
 
   // Opens a document the way the host's hand-off does and waits until the page has shown it
   // (or its read failure). Answers the signal's detail.
-  async show(docPath) {
+  async show(docPath, timeout = undefined) {
     const from = await this.shownCount();
     await this.page.evaluate((p) => window.openPath(p), docPath);
-    return this.untilShown(docPath, from);
+    return this.untilShown(docPath, from, timeout);
   }
 
   // How many documents the page has announced as shown so far.
