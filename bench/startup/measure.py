@@ -24,10 +24,16 @@ A fourth run, "keys", opens the reader on the same document and, from its first 
 whole document is shown, presses PageDown (through the XTEST extension) every KEY_INTERVAL seconds;
 each press is answered when the document area first changes after it. The median and the longest
 answer are printed, and a press the screen did not answer before the next one counts as that long.
+"stream-keys" does the same in the streamed floor. "rest" and "stream-rest" (reader and floor) press
+no key while the document comes in, only the few once it is shown: what a reader who waited for the
+whole document gets from their first keys (each press is printed, since the page's work after the
+document is shown fades out over them).
 
 The reader's "document shown" line carries its trace (the page's time per phase); the medians per
 phase are printed for each size. With QUILLORY_BENCH_FILM set, every change of the screen is listed
 and saved as a picture (into --shots, else the temporary folder).
+
+With QUILLORY_BENCH_KEEP_LOG=PREFIX each run's debug.log is kept as PREFIX-SIZE-PROGRAM-ROUND.log.
 
 The full run: bench/startup/run.sh (four sizes, three rounds); a smoke run: --sizes 100K --rounds 1.
 """
@@ -202,10 +208,15 @@ def differs(a, b):
 # document; the reader's is centred, with the document right of the contents sidebar.
 DOCUMENT_AREA = {'stream': (0.0, 0.0, 0.83, 0.82), 'string': (0.0, 0.0, 0.83, 0.82),
                  'reader': (0.32, 0.16, 0.9, 0.9), 'keys': (0.32, 0.16, 0.9, 0.9),
-                 'stream-keys': (0.0, 0.0, 0.83, 0.82)}
+                 'stream-keys': (0.0, 0.0, 0.83, 0.82), 'rest': (0.32, 0.16, 0.9, 0.9),
+                 'stream-rest': (0.0, 0.0, 0.83, 0.82)}
 
 KEY_INTERVAL = 0.6
 IDLE_KEYS = 5
+
+
+def presses_keys(name):
+    return name.endswith('keys') or name.endswith('rest')
 
 
 class Keyboard:
@@ -375,6 +386,9 @@ class Run:
         while not stop.is_set() and 'first' not in self.events:
             stop.wait(0.01)
         while not stop.is_set() and 'shown' not in self.events:
+            if self.name.endswith('rest'):
+                stop.wait(0.005)
+                continue
             stop.wait(KEY_INTERVAL)
             if 'shown' in self.events or stop.is_set():
                 break
@@ -430,7 +444,7 @@ class Run:
                                     daemon=True)
         reporter.start()
         presser = None
-        if self.name.endswith('keys') and film:
+        if presses_keys(self.name) and film:
             presser = threading.Thread(target=self.press_keys, args=(stop, began), daemon=True)
             presser.start()
         offset = 0
@@ -446,7 +460,7 @@ class Run:
                     break
                 time.sleep(0.005)
             else:
-                keys = self.name.endswith('keys') and film
+                keys = presses_keys(self.name) and film
                 time.sleep(max(self.settle, (IDLE_KEYS + 1.5) * KEY_INTERVAL) if keys
                            else self.settle)
         finally:
@@ -462,12 +476,14 @@ class Run:
                 except OSError:
                     pass
             child.wait()
+            if os.environ.get('QUILLORY_BENCH_KEEP_LOG') and os.path.exists(log):
+                shutil.copy(log, f"{os.environ['QUILLORY_BENCH_KEEP_LOG']}-{label}-{self.name}-{round_no}.log")
             shutil.rmtree(box, ignore_errors=True)
         if film:
             # A run that never showed all of its document may still have shown its first screen.
             self.screen = {'first': film.settled(1),
                            'shown': None if self.failure else film.settled(2)}
-            if self.name.endswith('keys'):
+            if presses_keys(self.name):
                 # The document is scrolled: what it shows at the end says nothing of when.
                 self.screen = {}
                 self.answer_keys(film)
@@ -503,7 +519,7 @@ def main():
     parser.add_argument('--rounds', type=int, default=3)
     parser.add_argument('--settle', type=float, default=2.0)
     parser.add_argument('--timeout', type=float, default=300)
-    parser.add_argument('--only', default='stream,string,reader,keys',
+    parser.add_argument('--only', default='stream,string,reader,keys,rest,stream-rest',
                         help='which programs to run, comma-separated')
     parser.add_argument('--shots', help='a folder for the screenshots at "shown" and later')
     args = parser.parse_args()
@@ -534,7 +550,8 @@ def main():
             del record
             programs = {'stream': [floor, '--uri', page], 'string': [floor, '--string', page],
                         'reader': [reader, md], 'keys': [reader, md],
-                        'stream-keys': [floor, '--uri', page]}
+                        'stream-keys': [floor, '--uri', page], 'rest': [reader, md],
+                        'stream-rest': [floor, '--uri', page]}
             runs = {name: [] for name in programs if name in only}
             for round_no in range(args.rounds):
                 for name in runs:
@@ -566,7 +583,8 @@ def summary(runs):
             'page shown': med([r.events.get('shown') for r in runs]),
             'peak': med([r.peak for r in runs]) / 1024,
             'keys': [a for r in runs for a in r.answers],
-            'idle keys': [a for r in runs for a in r.idle_answers]}
+            'idle keys': [a for r in runs for a in r.idle_answers],
+            'idle rounds': [r.idle_answers for r in runs]}
 
 
 def ms(value):
@@ -580,6 +598,14 @@ def report_size(label, size, runs):
           f'{"peak MiB":>9}')
     for name, group in runs.items():
         s = summary(group)
+        if name.endswith('rest'):
+            answers = s['idle keys']
+            print(f'  {name:8} PageDown once it is all shown, nothing pressed before: ' + (
+                f'{len(answers)} presses, answered in {ms(med(answers))} ms (median), '
+                f'{ms(max(answers))} ms (longest); each round: ' + '; '.join(
+                    ' '.join(ms(a) for a in r) for r in s['idle rounds'])
+                if answers else 'none'))
+            continue
         if name.endswith('keys'):
             for when, answers in (('while the document comes in', s['keys']),
                                   ('once it is all shown', s['idle keys'])):
@@ -601,21 +627,27 @@ def report_summary(table):
     print('\nthe reader against the streamed floor (first screen, whole document shown, peak '
           'memory):')
     for label, _, runs in table:
-        if 'reader' not in runs or 'stream' not in runs:
-            continue
-        r, f = summary(runs['reader']), summary(runs['stream'])
         parts = []
-        for key in ('first', 'shown'):
-            if r[key] is not None and f[key] is not None:
-                parts.append(f'{key} {r[key] / f[key]:.2f}x ({(r[key] - f[key]) * 1000:+.0f} ms)')
-        parts.append(f'memory {r["peak"] / f["peak"]:.2f}x')
+        if 'reader' in runs and 'stream' in runs:
+            r, f = summary(runs['reader']), summary(runs['stream'])
+            for key in ('first', 'shown'):
+                if r[key] is not None and f[key] is not None:
+                    parts.append(f'{key} {r[key] / f[key]:.2f}x ({(r[key] - f[key]) * 1000:+.0f} ms)')
+            parts.append(f'memory {r["peak"] / f["peak"]:.2f}x')
         keys = summary(runs['keys'])['keys'] if 'keys' in runs else []
         if keys:
             parts.append(f'PageDown {ms(med(keys))}/{ms(max(keys))} ms (median/longest)')
-        print(f'  {label:>5}: ' + ', '.join(parts))
+        rest = summary(runs['rest'])['idle keys'] if 'rest' in runs else []
+        floor_rest = summary(runs['stream-rest'])['idle keys'] if 'stream-rest' in runs else []
+        if rest:
+            parts.append(f'PageDown at rest {ms(med(rest))}/{ms(max(rest))} ms'
+                         + (f' (floor {ms(med(floor_rest))}/{ms(max(floor_rest))})'
+                            if floor_rest else ''))
+        if parts:
+            print(f'  {label:>5}: ' + ', '.join(parts))
     print('  goals: 100K and 1M shown at most 1.2x; 10M and 50M first screen within 1000 ms of '
-          'the floor\'s; PageDown answered within 100 ms while a document comes in; memory at '
-          'most 1.2x')
+          'the floor\'s; PageDown answered within 100 ms while a document comes in and at rest; '
+          'memory at most 1.2x')
 
 
 if __name__ == '__main__':

@@ -198,6 +198,10 @@ and a footnote[^1].
 > [!WARNING]
 > Careful.
 
+\`\`\`js
+let x = 1;
+\`\`\`
+
 $$
 x^2
 $$
@@ -226,7 +230,7 @@ Term
     '</details>\n\n' + paragraphs(7000, 1000) + '<div class="raw">\n\nraw block\n\n</div>\n\n## The end\n';
 
   for (const [name, text] of [['all.md', ALL], ['long.md', LONG]]) {
-    test(`the article holds the markup the engine wrote, apart from the page's own link attributes and picture frames (${name})`, () =>
+    test(`the article holds the markup the engine wrote, apart from the page's own link attributes, picture frames, alert titles and code tools (${name})`, () =>
     // The article as attached, before the document enhancements (rich.test.mjs) add their parts.
     withReader({ files: { [name]: text }, beforePage: ATTACHED }, async (r) => {
       await r.show(name);
@@ -252,6 +256,9 @@ Term
           if (frame.title) img.setAttribute('title', frame.title);
           frame.replaceWith(img);
         });
+        // Alert titles and code blocks' tools are the page's own, put on each part as it is attached.
+        shown.querySelectorAll('.markdown-alert-title').forEach((title) => title.remove());
+        shown.querySelectorAll('.code-block').forEach((frame) => frame.replaceWith(frame.querySelector(':scope > pre')));
         // Picture addresses are the page's own (the private scheme's files); compared without them.
         for (const img of [...written.content.querySelectorAll('img'), ...shown.querySelectorAll('img')]) {
           img.removeAttribute('src');
@@ -267,7 +274,7 @@ Term
       assert.ok(name === 'all.md' || seen.parts > 0, 'the long document came in parts');
       for (const part of ['<input disabled="" type="checkbox" checked="">', '<ol start="3">',
         '<td style="text-align: center">', 'class="markdown-alert-warning"', 'class="math math-inline"',
-        'class="footnote-reference"', 'id="links"', 'id="images"', '<dl>', '<details>']) {
+        'class="footnote-reference"', '<pre><code class="language-js">', 'id="links"', 'id="images"', '<dl>', '<details>']) {
         assert.ok(seen.written.includes(part), `the sample no longer produces ${part}`);
       }
       assert.equal(seen.shown, seen.written);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { ORIGIN, readerTests, sleep } from './harness.mjs';
+import { ORIGIN, SHOWN, readerTests, sleep } from './harness.mjs';
 
 const withReader = readerTests();
 
@@ -60,7 +60,12 @@ describe('code blocks', () => {
 
   test('are highlighted as they come near the view, not all at once, and all get their tools', () => {
     const doc = Array.from({ length: 400 }, (_, i) => `Block ${i}.\n\n` + fence(['js', `let v${i} = ${i};\n`])).join('\n');
-    return withReader({ files: { 'many.md': doc } }, async (r) => {
+    // Looked at as the document is announced, before anything else answers the announcement.
+    const beforePage = `window.addEventListener('${SHOWN}', () => {
+      window.__toolsWhenShown = [...document.getElementById('content').shadowRoot.querySelectorAll('pre')]
+        .every((pre) => pre.parentElement.classList.contains('code-block') && pre.parentElement.querySelector('button.code-copy'));
+    });`;
+    return withReader({ files: { 'many.md': doc }, beforePage }, async (r) => {
       await r.show('many.md');
       await r.until(() => document.getElementById('content').shadowRoot.querySelector('code.hljs'), undefined, 'first blocks highlighted');
       const state = () => r.page.evaluate(() => {
@@ -79,10 +84,8 @@ describe('code blocks', () => {
       await r.until(() => [...document.getElementById('content').shadowRoot.querySelectorAll('pre > code')].at(-1).classList.contains('hljs'),
         undefined, 'last block highlighted after scrolling to it');
       assert.equal((await state()).last, true);
-      // The tools go on in slices, nearest the view first; in the end every block has them.
-      await r.until(() => [...document.getElementById('content').shadowRoot.querySelectorAll('pre')]
-        .every((pre) => pre.parentElement.classList.contains('code-block') && pre.parentElement.querySelector('button.code-copy')),
-      undefined, 'every block framed with its tools');
+      // Every block has its tools from the moment its part is attached, far from the view too.
+      assert.ok(await r.page.evaluate(() => window.__toolsWhenShown), 'every block framed with its tools when shown');
     });
   });
 

@@ -15,6 +15,8 @@ import { documentArriving } from './history.js';
 import { baseName } from './paths.js';
 import { capturePlace, placeReach, restorePlace, savePlaceNow, startAtTop } from './place.js';
 import { makePart } from './parts.js';
+import { frameCodeBlocks } from './rich/code.js';
+import { enhanceAlerts } from './rich/alerts.js';
 import { releaseFirstPaint } from './first_paint.js';
 
 const APP_NAME = 'Tervo Quillory';
@@ -225,6 +227,10 @@ function present(requested, path, answer, options, done) {
     part(fragment) {
       markWebLinks(fragment);
       framePictures(fragment);
+      // Tools and titles go on before the part is laid out: added to a document already laid
+      // out, they made each frame lay out what they moved again.
+      frameCodeBlocks(fragment, t);
+      enhanceAlerts(fragment, t);
       const part = makePart(fragment);
       blocks += part.childElementCount;
       if (gathered) {

@@ -1,10 +1,17 @@
 // Code blocks: a language label and a copy button on each, and highlighting done lazily, only for
 // the blocks near the view, so a document with a thousand blocks opens as fast as without it. The
 // highlighter is a library of its own, loaded only for a document whose blocks name a language.
+//
+// The tools go on in each part before it is attached: the engine then lays them out with the part.
+// Framing the blocks of a document already laid out moved every block into a new box, and each
+// frame after such a change laid out the moved code again (a 10 MB document: 100-200 ms a frame
+// for seconds after it was in, so PageDown waited).
+import { onCodeNearView, recheckCodeNearView } from '../code_scrolling.js';
 import { loadLibrary } from './library.js';
-import { inSlices, NEAR_VIEW, viewOrder } from './slices.js';
 
 const COPIED_MS = 1200;
+// Highlighting near the view goes on in the next frame once this much of a frame is spent on it.
+const HIGHLIGHT_MS = 8;
 
 // The language named by a code element's class, as written ("language-js" gives "js").
 export function blockLanguage(code) {
@@ -25,7 +32,7 @@ function highlightBlock(library, code) {
   code.classList.add('hljs');
 }
 
-function addTools(pre, code, language, ctx) {
+function addTools(pre, code, t) {
   const doc = pre.ownerDocument;
   const frame = doc.createElement('div');
   frame.className = 'code-block';
@@ -33,74 +40,79 @@ function addTools(pre, code, language, ctx) {
   tools.className = 'code-tools';
   const label = doc.createElement('span');
   label.className = 'code-lang';
-  label.textContent = language;
+  label.textContent = blockLanguage(code);
   const button = doc.createElement('button');
   button.type = 'button';
   button.className = 'code-copy';
   button.dataset.label = 'code.copy';
-  button.textContent = ctx.t('code.copy');
-  let restore = 0;
-  button.addEventListener('click', () => {
-    // The text as written: highlighting only wraps it in spans.
-    ctx.copyText(code.textContent).then(() => {
-      button.dataset.label = 'code.copied';
-      button.textContent = ctx.t('code.copied');
-      clearTimeout(restore);
-      restore = setTimeout(() => {
-        button.dataset.label = 'code.copy';
-        button.textContent = ctx.t('code.copy');
-      }, COPIED_MS);
-    });
-  });
+  button.textContent = t('code.copy');
   tools.append(label, button);
   pre.replaceWith(frame);
   frame.append(tools, pre);
 }
 
-// Adds the label and button to every code block under root and highlights those near the view of
-// scrollRoot as they come near. The tools go on a slice at a time, nearest the view first, so a
-// document with thousands of blocks keeps answering the reader meanwhile; ctx.signal stops them.
-// Returns a function that stops the highlighting.
-export function enhanceCode(root, ctx) {
-  const blocks = [];
+// Puts the label and button on every code block under root (a part not attached yet, or a
+// document) that has none; diagrams' blocks are left to the diagrams.
+export function frameCodeBlocks(root, t) {
   for (const code of root.querySelectorAll('pre > code')) {
     const pre = code.parentElement;
     if (pre.parentElement && pre.parentElement.classList.contains('code-block')) continue;
     if (blockLanguage(code).toLowerCase() === 'mermaid') continue;
-    blocks.push(code);
+    addTools(pre, code, t);
   }
-  let stopped = false;
-  let library = null;
-  let observer = null;
-  // Named blocks that have their tools and wait for the highlighter.
-  const waiting = [];
-  const watch = (code) => {
-    if (library.knownLanguage(blockLanguage(code))) observer.observe(code);
-  };
-  inSlices(viewOrder(blocks, ctx.scrollRoot), (code) => {
-    const language = blockLanguage(code);
-    addTools(code.parentElement, code, language, ctx);
-    if (!language) return;
-    if (observer) watch(code);
-    else waiting.push(code);
-  }, ctx.signal);
-  if (!blocks.some((code) => blockLanguage(code) !== '')) return () => {};
-  loadLibrary('highlight.js').then((loaded) => {
-    if (stopped || !loaded) return;
-    library = loaded;
-    observer = new IntersectionObserver((entries) => {
-      for (const entry of entries) {
-        if (!entry.isIntersecting) continue;
-        observer.unobserve(entry.target);
-        highlightBlock(library, entry.target);
-      }
-    }, { root: ctx.scrollRoot || null, rootMargin: NEAR_VIEW });
-    for (const code of waiting.splice(0)) watch(code);
+}
+
+// One listener for all the copy buttons under root; ctx: t(key) and copyText(text) (a promise).
+export function wireCodeCopy(root, ctx) {
+  const restore = new WeakMap();
+  root.addEventListener('click', (event) => {
+    const button = event.target instanceof Element ? event.target.closest('button.code-copy') : null;
+    const code = button && button.closest('.code-block')?.querySelector(':scope > pre > code');
+    if (!code || !root.contains(button)) return;
+    // The text as written: highlighting only wraps it in spans.
+    ctx.copyText(code.textContent).then(() => {
+      button.dataset.label = 'code.copied';
+      button.textContent = ctx.t('code.copied');
+      clearTimeout(restore.get(button));
+      restore.set(button, setTimeout(() => {
+        button.dataset.label = 'code.copy';
+        button.textContent = ctx.t('code.copy');
+      }, COPIED_MS));
+    });
   });
-  return () => {
+}
+
+// The highlighter working on the shown document, if any: blocks near the view are handed to it.
+let highlighter = null;
+
+onCodeNearView((blocks) => {
+  if (!highlighter) return true;
+  const end = performance.now() + HIGHLIGHT_MS;
+  for (const pre of blocks) {
+    const code = pre.firstElementChild;
+    if (!code || code.localName !== 'code' || code.dataset.highlighted) continue;
+    if (!highlighter.knownLanguage(blockLanguage(code))) continue;
+    if (performance.now() >= end) return false;
+    highlightBlock(highlighter, code);
+  }
+  return true;
+});
+
+// Highlights the named code blocks under root as they come near the view (their tools came with
+// their part). Returns a function that stops the highlighting.
+export function enhanceCode(root) {
+  let stopped = false;
+  const stop = () => {
     stopped = true;
-    if (observer) observer.disconnect();
+    if (highlighter && highlighter.root === root) highlighter = null;
   };
+  if (!root.querySelector('pre > code[class*="language-"]:not(.language-mermaid)')) return stop;
+  loadLibrary('highlight.js').then((library) => {
+    if (stopped || !library) return;
+    highlighter = { root, knownLanguage: library.knownLanguage, highlightToFragment: library.highlightToFragment };
+    recheckCodeNearView();
+  });
+  return stop;
 }
 
 // Puts the button texts into the current language.

@@ -1,13 +1,14 @@
-// Document enhancements, run on each document once it is shown: alerts, footnotes, code, math,
-// diagrams and pictures. They work on the document root only and add their texts in the
+// Document enhancements, run on each document once it is shown: footnotes, code highlighting,
+// math, diagrams and pictures (code blocks' tools and alerts' titles go on in each part before it
+// is attached, see documents.js). They work on the document root only and add their texts in the
 // interface language, following it when it changes.
 import { copyText } from '../clipboard.js';
 import { documentRoot, SHOWN_EVENT } from '../documents.js';
 import { el } from '../elements.js';
 import { onLanguageApplied, t } from '../i18n.js';
 import { sanitizeDrawing } from '../sanitize.js';
-import { enhanceAlerts, relabelAlerts } from './alerts.js';
-import { enhanceCode, relabelCode } from './code.js';
+import { relabelAlerts } from './alerts.js';
+import { enhanceCode, relabelCode, wireCodeCopy } from './code.js';
 import { enhanceDiagrams } from './diagrams.js';
 import { enhanceFootnotes, relabelFootnotes } from './footnotes.js';
 import { enableLightbox, relabelLightbox } from './lightbox.js';
@@ -22,10 +23,9 @@ export function enhanceDocument(root, ctx) {
   const full = { ...ctx, signal: controller.signal };
   // The formulas are ordered by where they are on screen while the layout is still the painted one.
   const math = typesetMath(root, full);
-  enhanceAlerts(root, ctx.t);
   enhanceFootnotes(root, ctx.t);
   const stopDiagrams = enhanceDiagrams(root, full);
-  const stopCode = enhanceCode(root, full);
+  const stopCode = enhanceCode(root);
   math.start();
   enableLightbox(root, ctx.t);
   return () => {
@@ -60,6 +60,7 @@ export function wireEnhancements() {
   // Adopted before the first document is attached, so its first paint already has the room the
   // enhancements take; again for each document, in case it comes in a scope of its own.
   styleScope(documentRoot());
+  wireCodeCopy(documentRoot(), { t, copyText });
   let stop = () => {};
   window.addEventListener(SHOWN_EVENT, (event) => {
     stop();
