@@ -105,29 +105,35 @@ describe('showing a document', () => {
       assert.deepEqual(r.calls('saveRecentFiles').at(-1)[1], ['guide.md', 'one.md']);
     }));
 
-  // A long list is drawn over several tasks: it ends whole and in order, a filter typed while it
-  // is drawn leaves only its own entries, and the entry the spy marks is marked once it is drawn.
-  test('a long contents list is drawn whole, and a newer drawing replaces one under way', () => {
+  // A long list is drawn as far as the reader reaches it: by scrolling the sidebar, by keys, and
+  // up to the entry the spy marks. Drawn to its end it is whole and in order, and a filter draws
+  // only its own entries.
+  test('a long contents list is drawn as far as the reader reaches it, and whole at its end', () => {
     const n = 1500;
     const many = Array.from({ length: n }, (_, i) => `## Chapter ${i}\n\nText.\n`).join('\n');
     return withReader({ files: { 'many.md': many } }, async (r) => {
       await r.show('many.md');
       const texts = () => r.page.evaluate(() => [...document.querySelectorAll('#toc a')].map((a) => a.textContent));
-      await r.until((count) => document.querySelectorAll('#toc a').length === count, n, 'the whole list drawn');
+      const drawn = () => r.page.evaluate(() => document.querySelectorAll('#toc a').length);
+      const first = await drawn();
+      assert.ok(first > 0 && first < n, `${first} entries drawn at first`);
+      // Down from the last entry drawn goes on to the next.
+      await r.page.focus(`#toc a:nth-child(${first})`);
+      await r.page.keyboard.press('ArrowDown');
+      assert.equal(await r.page.evaluate(() => document.activeElement.textContent), `Chapter ${first}`);
+      // Scrolled to its end again and again, the sidebar ends with the whole list.
+      await r.until((count) => {
+        const toc = document.getElementById('toc');
+        toc.scrollTop = toc.scrollHeight;
+        return toc.querySelectorAll('a').length === count;
+      }, n, 'the whole list drawn');
       assert.deepEqual(await texts(), Array.from({ length: n }, (_, i) => `Chapter ${i}`));
-      // The filter goes in while the full list is drawn again.
-      const seen = await r.page.evaluate(async () => {
-        const filter = document.getElementById('tocFilter');
-        filter.value = '';
-        filter.dispatchEvent(new Event('input'));
-        filter.value = 'Chapter 149';
-        filter.dispatchEvent(new Event('input'));
-        await new Promise((done) => setTimeout(done, 500));
-        return [...document.querySelectorAll('#toc a')].map((a) => a.textContent);
-      });
-      assert.deepEqual(seen, ['Chapter 149', 'Chapter 1490', 'Chapter 1491', 'Chapter 1492', 'Chapter 1493', 'Chapter 1494',
-        'Chapter 1495', 'Chapter 1496', 'Chapter 1497', 'Chapter 1498', 'Chapter 1499']);
+      await r.page.fill('#tocFilter', 'Chapter 149');
+      assert.deepEqual(await texts(), ['Chapter 149', 'Chapter 1490', 'Chapter 1491', 'Chapter 1492', 'Chapter 1493',
+        'Chapter 1494', 'Chapter 1495', 'Chapter 1496', 'Chapter 1497', 'Chapter 1498', 'Chapter 1499']);
+      // Unfiltered, the list starts short again; the spy's entry far down is drawn and marked.
       await r.page.fill('#tocFilter', '');
+      assert.ok(await drawn() < n);
       await r.page.evaluate(() => {
         const wrap = document.querySelector('.content-wrap');
         const h = document.getElementById('content').shadowRoot.getElementById('chapter-1400');
@@ -135,6 +141,12 @@ describe('showing a document', () => {
       });
       await r.until((want) => document.querySelector('#toc a.active')?.textContent === want, 'Chapter 1400',
         'the entry far down the list marked');
+      const marked = await r.page.evaluate(() => {
+        const toc = document.getElementById('toc').getBoundingClientRect();
+        const at = document.querySelector('#toc a.active').getBoundingClientRect();
+        return at.top >= toc.top - 1 && at.bottom <= toc.bottom + 1;
+      });
+      assert.ok(marked, 'the marked entry is in the sidebar\'s view');
     });
   });
 

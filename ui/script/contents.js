@@ -17,10 +17,15 @@ export function findHeading(id) {
 
 // The entries on screen by contents id.
 let entries = new Map();
-// A long list is drawn a slice per task, so that no frame lays out thousands of entries at once;
-// each drawing has its own number, and a newer one stops an older one.
+// A long list is drawn only as far as the reader can reach it: a slice at first, the next one
+// whenever the sidebar is scrolled or moved through by keys near the end of what is drawn, and
+// as far as the entry the scroll spy marks. Thousands of entries nobody looks at would otherwise
+// be laid out and kept beside a long document (about 25 MiB for 16,000 entries).
 const SLICE = 400;
-let drawing = 0;
+// More entries follow once the sidebar's view comes within a view's height of the end of those
+// drawn, or the focus within this many entries of it.
+const NEAR_ENTRIES = 20;
+const list = { kept: [], drawn: 0, indexOf: new Map() };
 
 export function renderToc(filter) {
   // Folded as find folds: "cai dat" keeps "Cài đặt".
@@ -31,28 +36,53 @@ export function renderToc(filter) {
   el.toc.replaceChildren();
   spy.headings = null;
   spy.link = null;
-  const drawn = ++drawing;
-  let at = 0;
-  const slice = () => {
-    if (drawn !== drawing) return;
-    const list = document.createDocumentFragment();
-    for (const end = Math.min(kept.length, at + SLICE); at < end; at++) {
-      const entry = kept[at];
-      const id = String(entry.id);
-      const level = Number(entry.level) || 1;
-      const link = document.createElement('a');
-      link.setAttribute('href', '#' + id);
-      link.textContent = String(entry.text);
-      link.dataset.target = id;
-      link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
-      if (!entries.has(id)) entries.set(id, link);
-      list.append(link);
+  list.kept = kept;
+  list.drawn = 0;
+  list.indexOf = null;
+  drawTo(SLICE);
+  markEntry(spy.marked);
+}
+
+// Draws the kept entries up to (not including) `end`.
+function drawTo(end) {
+  end = Math.min(list.kept.length, end);
+  if (end <= list.drawn) return;
+  const links = document.createDocumentFragment();
+  for (let at = list.drawn; at < end; at++) {
+    const entry = list.kept[at];
+    const id = String(entry.id);
+    const level = Number(entry.level) || 1;
+    const link = document.createElement('a');
+    link.setAttribute('href', '#' + id);
+    link.textContent = String(entry.text);
+    link.dataset.target = id;
+    link.style.paddingLeft = 8 + (level - 1) * 14 + 'px';
+    if (!entries.has(id)) entries.set(id, link);
+    links.append(link);
+  }
+  list.drawn = end;
+  el.toc.append(links);
+}
+
+// The entry for contents id, drawing the list as far as it when it is kept but not drawn yet.
+function entryFor(id) {
+  if (id === '') return null;
+  if (!entries.has(id) && list.drawn < list.kept.length) {
+    if (!list.indexOf) {
+      list.indexOf = new Map();
+      list.kept.forEach((entry, at) => list.indexOf.has(String(entry.id)) || list.indexOf.set(String(entry.id), at));
     }
-    el.toc.append(list);
-    markEntry(spy.marked);
-    if (at < kept.length) setTimeout(slice, 0);
-  };
-  slice();
+    const at = list.indexOf.get(id);
+    if (at !== undefined) drawTo(at + SLICE);
+  }
+  return entries.get(id) || null;
+}
+
+function drawNearEnd() {
+  const toc = el.toc;
+  if (list.drawn < list.kept.length && toc.scrollTop + 2 * toc.clientHeight >= toc.scrollHeight) {
+    drawTo(list.drawn + SLICE);
+  }
 }
 
 export function wireContents() {
@@ -65,6 +95,13 @@ export function wireContents() {
     }
   });
   el.tocFilter.addEventListener('input', () => renderToc(el.tocFilter.value));
+  el.toc.addEventListener('scroll', drawNearEnd, { passive: true });
+  // Moving through the list by keys reaches its drawn end only with more entries behind it.
+  el.toc.addEventListener('focusin', (ev) => {
+    let after = 0;
+    for (let next = ev.target.nextElementSibling; next && after < NEAR_ENTRIES; next = next.nextElementSibling) after++;
+    if (after < NEAR_ENTRIES) drawTo(list.drawn + SLICE);
+  });
   el.contentWrap.addEventListener('scroll', onScroll, { passive: true });
   el.contentWrap.addEventListener('scrollend', settle);
   window.addEventListener('resize', onScroll);
@@ -172,7 +209,7 @@ function update() {
 
 function markEntry(id) {
   spy.marked = id;
-  const marked = (id !== '' && entries.get(id)) || null;
+  const marked = entryFor(id);
   if (spy.link !== marked) {
     if (spy.link) spy.link.classList.remove('active');
     if (marked) marked.classList.add('active');
