@@ -27,7 +27,8 @@ answer are printed, and a press the screen did not answer before the next one co
 "stream-keys" does the same in the streamed floor. "rest" and "stream-rest" (reader and floor) press
 no key while the document comes in, only the few once it is shown: what a reader who waited for the
 whole document gets from their first keys (each press is printed, since the page's work after the
-document is shown fades out over them).
+document is shown fades out over them; --rest-wait delays them, to tell that work from the cost of
+a key press in the laid-out document).
 
 The reader's "document shown" line carries its trace (the page's time per phase); the medians per
 phase are printed for each size. With QUILLORY_BENCH_FILM set, every change of the screen is listed
@@ -333,8 +334,9 @@ def write_png(path, shot):
 # ---- one run
 
 class Run:
-    def __init__(self, name, argv, cwd, settle, timeout, film, shots):
+    def __init__(self, name, argv, cwd, settle, timeout, film, shots, rest_wait=0.0):
         self.name, self.argv, self.cwd = name, argv, cwd
+        self.rest_wait = rest_wait
         self.settle, self.timeout, self.film, self.shots = settle, timeout, film, shots
         self.events = {}  # the page's own reports
         self.screen = {}  # what the screen showed, and when
@@ -395,6 +397,7 @@ class Run:
             self.keys.append(time.monotonic() - began)
             keyboard.press(Keyboard.XK_NEXT)
         # And a few once all of it is shown: what the same presses take at rest.
+        stop.wait(self.rest_wait)
         for _ in range(IDLE_KEYS):
             stop.wait(KEY_INTERVAL)
             if stop.is_set():
@@ -461,8 +464,8 @@ class Run:
                 time.sleep(0.005)
             else:
                 keys = presses_keys(self.name) and film
-                time.sleep(max(self.settle, (IDLE_KEYS + 1.5) * KEY_INTERVAL) if keys
-                           else self.settle)
+                at_rest = (IDLE_KEYS + 1.5) * KEY_INTERVAL + self.rest_wait
+                time.sleep(max(self.settle, at_rest) if keys else self.settle)
         finally:
             stop.set()
             sampler.join()
@@ -477,7 +480,8 @@ class Run:
                     pass
             child.wait()
             if os.environ.get('QUILLORY_BENCH_KEEP_LOG') and os.path.exists(log):
-                shutil.copy(log, f"{os.environ['QUILLORY_BENCH_KEEP_LOG']}-{label}-{self.name}-{round_no}.log")
+                prefix = os.environ['QUILLORY_BENCH_KEEP_LOG']
+                shutil.copy(log, f'{prefix}-{label}-{self.name}-{round_no}.log')
             shutil.rmtree(box, ignore_errors=True)
         if film:
             # A run that never showed all of its document may still have shown its first screen.
@@ -522,6 +526,8 @@ def main():
     parser.add_argument('--only', default='stream,string,reader,keys,rest,stream-rest',
                         help='which programs to run, comma-separated')
     parser.add_argument('--shots', help='a folder for the screenshots at "shown" and later')
+    parser.add_argument('--rest-wait', type=float, default=0.0,
+                        help='seconds to wait after "shown" before the presses at rest')
     args = parser.parse_args()
     reader = os.path.abspath(os.path.join(args.build, 'app', 'quillory'))
     floor = os.path.abspath(os.path.join(args.build, 'bench', 'startup', 'quillory-startup-floor'))
@@ -556,7 +562,7 @@ def main():
             for round_no in range(args.rounds):
                 for name in runs:
                     run = Run(name, programs[name], work, args.settle, args.timeout, film,
-                              args.shots).go(round_no, label)
+                              args.shots, args.rest_wait).go(round_no, label)
                     if run.failure:
                         print(f'  {label} {name}: {run.failure}', flush=True)
                     runs[name].append(run)
@@ -632,7 +638,8 @@ def report_summary(table):
             r, f = summary(runs['reader']), summary(runs['stream'])
             for key in ('first', 'shown'):
                 if r[key] is not None and f[key] is not None:
-                    parts.append(f'{key} {r[key] / f[key]:.2f}x ({(r[key] - f[key]) * 1000:+.0f} ms)')
+                    parts.append(f'{key} {r[key] / f[key]:.2f}x '
+                                 f'({(r[key] - f[key]) * 1000:+.0f} ms)')
             parts.append(f'memory {r["peak"] / f["peak"]:.2f}x')
         keys = summary(runs['keys'])['keys'] if 'keys' in runs else []
         if keys:
