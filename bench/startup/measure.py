@@ -18,7 +18,9 @@ some hundred milliseconds before the screen shows it. Those reports are printed 
 pages carry two small scripts (one after the first few kilobytes, one at the end), and the reader
 logs "document first screen" and "document shown" to debug.log; a run lasts until "shown" was
 reported and a settling time has passed. Memory is the peak of the summed PSS of the whole process
-tree over the run.
+tree over the run; since both programs go on working after they show the document (the reader's
+page finishes code tools and contents near the view, the web process grows and gives back), the run
+goes on until the peak has not risen for the settling time, at most PEAK_WAIT seconds more.
 
 A fourth run, "keys", opens the reader on the same document and, from its first screen until the
 whole document is shown, presses PageDown (through the XTEST extension) every KEY_INTERVAL seconds;
@@ -213,6 +215,8 @@ DOCUMENT_AREA = {'stream': (0.0, 0.0, 0.83, 0.82), 'string': (0.0, 0.0, 0.83, 0.
                  'stream-rest': (0.0, 0.0, 0.83, 0.82)}
 
 KEY_INTERVAL = 0.6
+# How much longer than its settling time a run goes on while its memory still rises.
+PEAK_WAIT = 20.0
 IDLE_KEYS = 5
 
 
@@ -342,6 +346,7 @@ class Run:
         self.screen = {}  # what the screen showed, and when
         self.trace = None
         self.peak = 0
+        self.peak_at = 0.0  # time.monotonic() of the last new peak
         self.keys = []  # when PageDown was pressed, seconds since the start
         self.answers = []  # how long each press took to change the document area
         self.idle_keys = []  # the same, once the whole document is shown
@@ -349,7 +354,9 @@ class Run:
 
     def sample_memory(self, child, stop):
         while not stop.is_set():
-            self.peak = max(self.peak, pss_kib(tree(child.pid)))
+            pss = pss_kib(tree(child.pid))
+            if pss > self.peak:
+                self.peak, self.peak_at = pss, time.monotonic()
             stop.wait(0.02)
 
     def read_floor_reports(self, child, began):
@@ -466,6 +473,9 @@ class Run:
                 keys = presses_keys(self.name) and film
                 at_rest = (IDLE_KEYS + 1.5) * KEY_INTERVAL + self.rest_wait
                 time.sleep(max(self.settle, at_rest) if keys else self.settle)
+                deadline = time.monotonic() + PEAK_WAIT
+                while time.monotonic() - self.peak_at < self.settle and time.monotonic() < deadline:
+                    time.sleep(0.05)
         finally:
             stop.set()
             sampler.join()
