@@ -188,9 +188,9 @@ const ACTIVE_PIECE = 12 * 1024;
 const QUIET_MS = 150;
 const AT_LEAST_EVERY_MS = 400;
 // Once nobody has scrolled, pressed a key or clicked for a while, a task hands on larger pieces
-// for a while: each frame costs something of its own beside laying out what is new, so fewer,
-// larger frames show the whole document sooner. The first input after such a stretch waits for
-// one larger frame.
+// for up to CALM_TASK_MS: each frame costs something of its own beside laying out what is new, so
+// fewer, larger frames show the whole document sooner. The first input after such a stretch
+// waits for one larger frame.
 const CALM_AFTER_MS = 1000;
 const CALM_PIECE = 24 * 1024;
 const CALM_TASK_MS = 16;
