@@ -209,10 +209,12 @@ def differs(a, b):
 # Where each program shows the document on the 1280x1024 virtual screen, as shares of its width
 # and height, without the scroll bar: the floor's window sits in the top left corner and is all
 # document; the reader's is centred, with the document right of the contents sidebar.
-DOCUMENT_AREA = {'stream': (0.0, 0.0, 0.83, 0.82), 'string': (0.0, 0.0, 0.83, 0.82),
-                 'reader': (0.32, 0.16, 0.9, 0.9), 'keys': (0.32, 0.16, 0.9, 0.9),
-                 'stream-keys': (0.0, 0.0, 0.83, 0.82), 'rest': (0.32, 0.16, 0.9, 0.9),
-                 'stream-rest': (0.0, 0.0, 0.83, 0.82)}
+FLOOR_AREA = (0.0, 0.0, 0.83, 0.82)
+READER_AREA = (0.32, 0.16, 0.9, 0.9)
+
+
+def document_area(name):
+    return READER_AREA if name in ('reader', 'keys', 'rest') else FLOOR_AREA
 
 KEY_INTERVAL = 0.6
 # How much longer than its settling time a run goes on while its memory still rises.
@@ -389,7 +391,7 @@ class Run:
         """PageDown every KEY_INTERVAL seconds from the first screen until the whole document is
         shown."""
         keyboard = Keyboard()
-        x0, y0, x1, y1 = DOCUMENT_AREA[self.name]
+        x0, y0, x1, y1 = document_area(self.name)
         screen = Screen()
         keyboard.point(int(screen.width * (x0 + x1) / 2), int(screen.height * (y0 + y1) / 2))
         while not stop.is_set() and 'first' not in self.events:
@@ -445,7 +447,7 @@ class Run:
         log = os.path.join(env['XDG_DATA_HOME'], 'tervo-quillory', 'debug.log')
         stop = threading.Event()
         began = time.monotonic()
-        film = Film(began, DOCUMENT_AREA[self.name]) if self.film else None
+        film = Film(began, document_area(self.name)) if self.film else None
         child = subprocess.Popen(self.argv, env=env, cwd=self.cwd, stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL)
         sampler = threading.Thread(target=self.sample_memory, args=(child, stop))
