@@ -5,6 +5,10 @@ Each round starts, one after the other on the same document:
   stream  the reader's window and web view loading the document's HTML from a file, so the engine
           parses and paints it as the bytes stream in (what a plain browser does);
   string  the same web view showing the same HTML handed over as one string;
+  parts   the same web view showing the same HTML in parts, as the reader's page hands them on
+          (written into an inert document a piece at a time, each piece's nodes moved into the
+          page by a script, task after task), with nothing of the reader: what it costs beyond
+          "stream" is the engine's own price for a document shown in parts;
   reader  the reader opening the Markdown file.
 The documents are real Markdown: the Markdown files shipped in node_modules, joined in a fixed
 order (and repeated) up to each size.
@@ -110,6 +114,57 @@ def floor_page(html):
     cut = len(html) if cut < 0 else cut + 1
     return ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>' + html[:cut]
             + report('first') + html[cut:] + report('shown') + '</body></html>')
+
+
+# The parts floor's script: the same HTML written into an inert document a piece at a time and
+# each piece's finished top-level nodes moved into the page in a box of their own, one task after
+# another (16 KB first, then 24 KB pieces for up to 16 ms a task), as the reader's stream hands its
+# parts on, but with nothing of the reader: no checking or sanitising, no page around the
+# document, no style sheet, nothing done to the nodes. What it costs beyond the streamed floor is
+# the engine's own price for a document shown in parts.
+PARTS_SCRIPT = r"""
+const report = (name) => requestAnimationFrame(() => setTimeout(() =>
+  webkit.messageHandlers.floor.postMessage(name)));
+const inert = document.implementation.createHTMLDocument('');
+inert.open();
+const view = document.getElementById('document');
+let at = 0;
+let first = true;
+function step() {
+  const began = performance.now();
+  do {
+    let end = Math.min(HTML.length, at + (first ? 16384 : 24576));
+    const line = HTML.lastIndexOf('\n', end);
+    if (end < HTML.length && line > at) end = line + 1;
+    inert.write(HTML.slice(at, end));
+    at = end;
+    const last = at >= HTML.length;
+    if (last) inert.close();
+    const part = document.createElement('div');
+    const keep = last ? null : inert.body.lastChild;
+    while (inert.body.firstChild && inert.body.firstChild !== keep) part.append(inert.body.firstChild);
+    view.append(part);
+    if (first) {
+      first = false;
+      report('first');
+      break;
+    }
+    if (last) {
+      report('shown');
+      return;
+    }
+  } while (performance.now() - began < 16);
+  setTimeout(step, 0);
+}
+step();
+"""
+
+
+def parts_page(html):
+    """The parts floor: the document's HTML shown in parts by a script, without the reader."""
+    literal = json.dumps(html).replace('</', '<\\/')
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><div id="document">'
+            '</div><script>const HTML = ' + literal + ';' + PARTS_SCRIPT + '</script></body></html>')
 
 
 # ---- the process tree
@@ -535,7 +590,7 @@ def main():
     parser.add_argument('--rounds', type=int, default=3)
     parser.add_argument('--settle', type=float, default=2.0)
     parser.add_argument('--timeout', type=float, default=300)
-    parser.add_argument('--only', default='stream,string,reader,keys,rest,stream-rest',
+    parser.add_argument('--only', default='stream,string,parts,reader,keys,rest,stream-rest',
                         help='which programs to run, comma-separated')
     parser.add_argument('--shots', help='a folder for the screenshots at "shown" and later')
     parser.add_argument('--rest-wait', type=float, default=0.0,
@@ -565,8 +620,12 @@ def main():
             page = os.path.join(work, f'bench-{label}.html')
             with open(page, 'w', encoding='utf-8') as f:
                 f.write(floor_page(record['html']))
+            parts = os.path.join(work, f'bench-{label}-parts.html')
+            with open(parts, 'w', encoding='utf-8') as f:
+                f.write(parts_page(record['html']))
             del record
             programs = {'stream': [floor, '--uri', page], 'string': [floor, '--string', page],
+                        'parts': [floor, '--uri', parts],
                         'reader': [reader, md], 'keys': [reader, md],
                         'stream-keys': [floor, '--uri', page], 'rest': [reader, md],
                         'stream-rest': [floor, '--uri', page]}
@@ -641,18 +700,24 @@ def report_size(label, size, runs):
     sys.stdout.flush()
 
 
+def ratios(runs, program, floor):
+    """The program's first screen, whole document and peak memory as ratios of the floor's."""
+    if program not in runs or floor not in runs:
+        return []
+    r, f = summary(runs[program]), summary(runs[floor])
+    out = []
+    for key in ('first', 'shown'):
+        if r[key] is not None and f[key] is not None:
+            out.append(f'{key} {r[key] / f[key]:.2f}x ({(r[key] - f[key]) * 1000:+.0f} ms)')
+    out.append(f'memory {r["peak"] / f["peak"]:.2f}x')
+    return out
+
+
 def report_summary(table):
     print('\nthe reader against the streamed floor (first screen, whole document shown, peak '
           'memory):')
     for label, _, runs in table:
-        parts = []
-        if 'reader' in runs and 'stream' in runs:
-            r, f = summary(runs['reader']), summary(runs['stream'])
-            for key in ('first', 'shown'):
-                if r[key] is not None and f[key] is not None:
-                    parts.append(f'{key} {r[key] / f[key]:.2f}x '
-                                 f'({(r[key] - f[key]) * 1000:+.0f} ms)')
-            parts.append(f'memory {r["peak"] / f["peak"]:.2f}x')
+        parts = ratios(runs, 'reader', 'stream')
         keys = summary(runs['keys'])['keys'] if 'keys' in runs else []
         if keys:
             parts.append(f'PageDown {ms(med(keys))}/{ms(max(keys))} ms (median/longest)')
@@ -664,6 +729,14 @@ def report_summary(table):
                             if floor_rest else ''))
         if parts:
             print(f'  {label:>5}: ' + ', '.join(parts))
+    if any('parts' in runs for _, _, runs in table):
+        print('\nthe parts floor against the streamed floor (the engine\'s own price for a document '
+              'shown in parts), and the reader against the parts floor:')
+        for label, _, runs in table:
+            engine, reader = ratios(runs, 'parts', 'stream'), ratios(runs, 'reader', 'parts')
+            if engine or reader:
+                print(f'  {label:>5}: parts/stream ' + (', '.join(engine) or '-')
+                      + '; reader/parts ' + (', '.join(reader) or '-'))
     print('  goals: 100K and 1M shown at most 1.2x; 10M and 50M first screen within 1000 ms of '
           'the floor\'s; PageDown answered within 100 ms while a document comes in and at rest; '
           'memory at most 1.2x')
