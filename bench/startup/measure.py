@@ -116,29 +116,43 @@ def floor_page(html):
             + report('first') + html[cut:] + report('shown') + '</body></html>')
 
 
-# The parts floor's script: the same HTML written into an inert document a piece at a time and
-# each piece's finished top-level nodes moved into the page in a box of their own, one task after
-# another (16 KB first, then 24 KB pieces for up to 16 ms a task), as the reader's stream hands its
-# parts on, but with nothing of the reader: no checking or sanitising, no page around the
-# document, no style sheet, nothing done to the nodes. What it costs beyond the streamed floor is
-# the engine's own price for a document shown in parts.
+# The parts floor's page: the same HTML comes in as the page is read, in script elements of 64 KB
+# each (as the reader's page is handed the HTML in parts), and is written into an inert document a
+# piece at a time, each piece's finished top-level nodes moved into the page in a box of their own,
+# one task after another (16 KB first, then 24 KB pieces for up to 16 ms a task), as the reader's
+# stream hands its parts on, but with nothing of the reader: no checking or sanitising, no page
+# around the document, no style sheet, nothing done to the nodes. What it costs beyond the
+# streamed floor is the engine's own price for a document shown in parts.
 PARTS_SCRIPT = r"""
 const report = (name) => requestAnimationFrame(() => setTimeout(() =>
   webkit.messageHandlers.floor.postMessage(name)));
 const inert = document.implementation.createHTMLDocument('');
 inert.open();
 const view = document.getElementById('document');
+let html = '';
+let taken = 0;
 let at = 0;
 let first = true;
 function step() {
   const began = performance.now();
   do {
-    let end = Math.min(HTML.length, at + (first ? 16384 : 24576));
-    const line = HTML.lastIndexOf('\n', end);
-    if (end < HTML.length && line > at) end = line + 1;
-    inert.write(HTML.slice(at, end));
+    // Each chunk is let go once taken, as the reader lets go of each part it was handed.
+    for (; taken < HTML.length; taken++, at = 0) {
+      html = html.slice(at) + HTML[taken];
+      HTML[taken] = '';
+    }
+    const end0 = Math.min(html.length, at + (first ? 16384 : 24576));
+    const last = HTML.done && end0 >= html.length;
+    if (end0 - at < (first ? 16384 : 24576) && !last) {
+      // The rest of the markup is still being read.
+      setTimeout(step, 1);
+      return;
+    }
+    let end = end0;
+    const line = html.lastIndexOf('\n', end);
+    if (!last && line > at) end = line + 1;
+    inert.write(html.slice(at, end));
     at = end;
-    const last = at >= HTML.length;
     if (last) inert.close();
     const part = document.createElement('div');
     const keep = last ? null : inert.body.lastChild;
@@ -156,15 +170,20 @@ function step() {
   } while (performance.now() - began < 16);
   setTimeout(step, 0);
 }
-step();
+setTimeout(step, 0);
 """
+PARTS_CHUNK = 64 * 1024
 
 
 def parts_page(html):
     """The parts floor: the document's HTML shown in parts by a script, without the reader."""
-    literal = json.dumps(html).replace('</', '<\\/')
+    def script(text):
+        return '<script>' + text + '</script>'
+    chunks = [script('HTML.push(' + json.dumps(html[i:i + PARTS_CHUNK]).replace('</', '<\\/')
+                     + ');') for i in range(0, len(html), PARTS_CHUNK)]
     return ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><div id="document">'
-            '</div><script>const HTML = ' + literal + ';' + PARTS_SCRIPT + '</script></body></html>')
+            '</div>' + script('const HTML = [];' + PARTS_SCRIPT) + ''.join(chunks)
+            + script('HTML.done = true;') + '</body></html>')
 
 
 # ---- the process tree
