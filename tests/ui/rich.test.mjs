@@ -58,34 +58,42 @@ describe('code blocks', () => {
       assert.deepEqual(seen.at(-1), { text: 'indented\n', spans: 0, foreign: [], label: '', button: 'Copy' });
     }));
 
-  test('are highlighted as they come near the view, not all at once, and all get their tools', () => {
+  test('are highlighted and get their label and button as they come near the view, not all at once', () => {
     const doc = Array.from({ length: 400 }, (_, i) => `Block ${i}.\n\n` + fence(['js', `let v${i} = ${i};\n`])).join('\n');
     // Looked at as the document is announced, before anything else answers the announcement.
     const beforePage = `window.addEventListener('${SHOWN}', () => {
-      window.__toolsWhenShown = [...document.getElementById('content').shadowRoot.querySelectorAll('pre')]
-        .every((pre) => pre.parentElement.classList.contains('code-block') && pre.parentElement.querySelector('button.code-copy'));
+      window.__framedWhenShown = [...document.getElementById('content').shadowRoot.querySelectorAll('pre')]
+        .every((pre) => pre.parentElement.classList.contains('code-block') &&
+          pre.previousElementSibling.classList.contains('code-tools'));
     });`;
     return withReader({ files: { 'many.md': doc }, beforePage }, async (r) => {
       await r.show('many.md');
       await r.until(() => document.getElementById('content').shadowRoot.querySelector('code.hljs'), undefined, 'first blocks highlighted');
       const state = () => r.page.evaluate(() => {
         const codes = [...document.getElementById('content').shadowRoot.querySelectorAll('pre > code')];
+        const button = (code) => code.closest('.code-block').querySelector('button.code-copy')?.textContent;
         return { first: codes[0].classList.contains('hljs'), last: codes.at(-1).classList.contains('hljs'),
-          done: codes.filter((c) => c.classList.contains('hljs')).length, all: codes.length };
+          done: codes.filter((c) => c.classList.contains('hljs')).length, all: codes.length,
+          tooled: codes.filter(button).length, buttons: [button(codes[0]), button(codes.at(-1))] };
       });
       const atTop = await state();
       assert.equal(atTop.first, true);
       assert.equal(atTop.last, false);
       assert.ok(atTop.done < atTop.all / 4, `${atTop.done} of ${atTop.all} highlighted at the top`);
+      assert.ok(atTop.tooled < atTop.all / 4, `${atTop.tooled} of ${atTop.all} with their tools at the top`);
+      assert.deepEqual(atTop.buttons, ['Copy', undefined]);
       await r.page.evaluate(() => {
         const wrap = document.querySelector('.content-wrap');
         wrap.scrollTop = wrap.scrollHeight;
       });
       await r.until(() => [...document.getElementById('content').shadowRoot.querySelectorAll('pre > code')].at(-1).classList.contains('hljs'),
         undefined, 'last block highlighted after scrolling to it');
-      assert.equal((await state()).last, true);
-      // Every block has its tools from the moment its part is attached, far from the view too.
-      assert.ok(await r.page.evaluate(() => window.__toolsWhenShown), 'every block framed with its tools when shown');
+      const atEnd = await state();
+      assert.equal(atEnd.last, true);
+      assert.deepEqual(atEnd.buttons, ['Copy', 'Copy']);
+      // Every block has its frame and the room for its tools from the moment its part is attached,
+      // far from the view too, so nothing moves when they are put in.
+      assert.ok(await r.page.evaluate(() => window.__framedWhenShown), 'every block framed when shown');
     });
   });
 

@@ -2,10 +2,13 @@
 // the blocks near the view, so a document with a thousand blocks opens as fast as without it. The
 // highlighter is a library of its own, loaded only for a document whose blocks name a language.
 //
-// The tools go on in each part before it is attached: the engine then lays them out with the part.
-// Framing the blocks of a document already laid out moved every block into a new box, and each
-// frame after such a change laid out the moved code again (a 10 MB document: 100-200 ms a frame
-// for seconds after it was in, so PageDown waited).
+// The frames and their tools lines go on in each part before it is attached: the engine then lays
+// them out with the part. Framing the blocks of a document already laid out moved every block into
+// a new box, and each frame after such a change laid out the moved code again (a 10 MB document:
+// 100-200 ms a frame for seconds after it was in, so PageDown waited). The line's label and button
+// are put in only as the block comes near the view (or the document is printed): the line keeps
+// its height without them, so nothing moves, and a laid-out label and button cost the engine
+// about 10 KB a block (a 10 MB document with 8,831 blocks: 84 MiB).
 import { onCodeNearView, recheckCodeNearView } from '../code_scrolling.js';
 import { loadLibrary } from './library.js';
 
@@ -32,12 +35,25 @@ function highlightBlock(library, code) {
   code.classList.add('hljs');
 }
 
-function addTools(pre, code, t) {
+// The interface texts of the tools put in last (t(key)).
+let translate = null;
+
+function addFrame(pre) {
   const doc = pre.ownerDocument;
   const frame = doc.createElement('div');
   frame.className = 'code-block';
   const tools = doc.createElement('div');
   tools.className = 'code-tools';
+  pre.replaceWith(frame);
+  frame.append(tools, pre);
+}
+
+// The label and button into the tools line before a framed block, once.
+function fillTools(pre) {
+  const tools = pre.previousElementSibling;
+  const code = pre.firstElementChild;
+  if (!translate || !tools || tools.firstChild || !tools.classList.contains('code-tools') || !code) return;
+  const doc = pre.ownerDocument;
   const label = doc.createElement('span');
   label.className = 'code-lang';
   label.textContent = blockLanguage(code);
@@ -45,21 +61,30 @@ function addTools(pre, code, t) {
   button.type = 'button';
   button.className = 'code-copy';
   button.dataset.label = 'code.copy';
-  button.textContent = t('code.copy');
+  button.textContent = translate('code.copy');
   tools.append(label, button);
-  pre.replaceWith(frame);
-  frame.append(tools, pre);
 }
 
-// Puts the label and button on every code block under root (a part not attached yet, or a
-// document) that has none; diagrams' blocks are left to the diagrams.
+// Frames every code block under root (a part not attached yet, or a document) that has no frame,
+// with an empty tools line; diagrams' blocks are left to the diagrams.
 export function frameCodeBlocks(root, t) {
+  translate = t;
   for (const code of root.querySelectorAll('pre > code')) {
     const pre = code.parentElement;
     if (pre.parentElement && pre.parentElement.classList.contains('code-block')) continue;
     if (blockLanguage(code).toLowerCase() === 'mermaid') continue;
-    addTools(pre, code, t);
+    addFrame(pre);
   }
+}
+
+onCodeNearView((blocks) => {
+  for (const pre of blocks) fillTools(pre);
+  return true;
+});
+
+// Every block's label and button under root, far from the view too (for printing).
+export function fillAllCodeTools(root) {
+  for (const tools of root.querySelectorAll('.code-tools:empty')) fillTools(tools.nextElementSibling);
 }
 
 // One listener for all the copy buttons under root; ctx: t(key) and copyText(text) (a promise).

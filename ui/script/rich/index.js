@@ -8,7 +8,7 @@ import { el } from '../elements.js';
 import { onLanguageApplied, t } from '../i18n.js';
 import { sanitizeDrawing } from '../sanitize.js';
 import { relabelAlerts } from './alerts.js';
-import { enhanceCode, relabelCode, wireCodeCopy } from './code.js';
+import { enhanceCode, fillAllCodeTools, relabelCode, wireCodeCopy } from './code.js';
 import { enhanceDiagrams } from './diagrams.js';
 import { enhanceFootnotes, relabelFootnotes } from './footnotes.js';
 import { enableLightbox, relabelLightbox } from './lightbox.js';
@@ -61,6 +61,8 @@ export function wireEnhancements() {
   // enhancements take; again for each document, in case it comes in a scope of its own.
   styleScope(documentRoot());
   wireCodeCopy(documentRoot(), { t, copyText });
+  // A printed document shows every code block's label, far from the view too.
+  window.addEventListener('beforeprint', () => fillAllCodeTools(documentRoot()));
   let stop = () => {};
   window.addEventListener(SHOWN_EVENT, (event) => {
     stop();
