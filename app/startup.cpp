@@ -21,8 +21,10 @@
 #include "app/theme_store.h"
 #include "app/window_state.h"
 #include "common/path.h"
+#include "ui/font_lists.h"
 #include "ui/page.h"
 #include "webview/file_watch.h"
+#include "webview/font_families.h"
 #include "webview/webview.h"
 #include "webview/window.h"
 
@@ -236,7 +238,8 @@ int run_program(const std::vector<std::string>& args) {
     }
 
     {
-        const std::string page = ui::build_page(theme);
+        std::string page = ui::build_page(theme);
+        ui::keep_installed_fonts(page, webview::font_family_installed);
         web_view.hold_scripts_until_page_calls();
         if (auto loaded = web_view.browser().navigate_to_string(page); !loaded) {
             return fatal("navigate_to_string failed", loaded.error());

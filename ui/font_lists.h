@@ -1,0 +1,23 @@
+#pragma once
+// The page's font lists without the named families this machine lacks. The web engine falls
+// back past a missing family all the same, but the Linux one asks the font configuration for it
+// again for every size, weight and style the page uses: a tenth of a second of its main thread
+// while a 1 MB document is shown.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// Whether a font family of that name is installed.
+using FamilyInstalled = std::function<bool(std::string_view family)>;
+
+// A CSS font-family list without the named families `installed` answers false for; generic
+// families and keywords stay, and a list that would be left with nothing stays as it is.
+std::string installed_families(std::string_view list, const FamilyInstalled& installed);
+
+// The page's interface and code font lists (--font and --mono), each so shortened.
+void keep_installed_fonts(std::string& page, const FamilyInstalled& installed);
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#include "webview/font_families.h"
+
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <string>
+
+namespace webview {
+
+namespace {
+
+struct PatternFree {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternFree>;
+
+Pattern family_pattern(const std::string& family) {
+    Pattern pattern(FcPatternCreate());
+    if (pattern && !FcPatternAddString(pattern.get(), FC_FAMILY,
+                                       reinterpret_cast<const FcChar8*>(family.c_str()))) {
+        pattern.reset();
+    }
+    return pattern;
+}
+
+bool listed(const std::string& family) {
+    const Pattern pattern = family_pattern(family);
+    FcObjectSet* only_family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (!pattern || only_family == nullptr) {
+        if (only_family != nullptr) {
+            FcObjectSetDestroy(only_family);
+        }
+        return true;
+    }
+    FcFontSet* fonts = FcFontList(nullptr, pattern.get(), only_family);
+    FcObjectSetDestroy(only_family);
+    const bool found = fonts == nullptr || fonts->nfont > 0;
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    return found;
+}
+
+// The web view also takes a family the configuration puts before a strongly bound name in its
+// place (its "same" and "strong" aliases, as for metric-compatible fonts).
+bool aliased(const std::string& family) {
+    const Pattern pattern = family_pattern(family);
+    if (!pattern || !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
+        return true;
+    }
+    int last_strong = -1;
+    bool other = false;
+    FcValue value;
+    FcValueBinding binding;
+    for (int id = 0;
+         FcPatternGetWithBinding(pattern.get(), FC_FAMILY, id, &value, &binding) == FcResultMatch;
+         ++id) {
+        if (binding == FcValueBindingStrong) {
+            last_strong = id;
+        }
+    }
+    for (int id = 0; id <= last_strong; ++id) {
+        if (FcPatternGetWithBinding(pattern.get(), FC_FAMILY, id, &value, &binding) ==
+                FcResultMatch &&
+            value.type == FcTypeString &&
+            FcStrCmpIgnoreCase(value.u.s, reinterpret_cast<const FcChar8*>(family.c_str())) != 0) {
+            other = true;
+        }
+    }
+    return other;
+}
+
+}  // namespace
+
+bool font_family_installed(std::string_view family) {
+    const std::string name(family);
+    return listed(name) || aliased(name);
+}
+
+}  // namespace webview
