@@ -40,8 +40,9 @@ bool listed(const std::string& family) {
     return found;
 }
 
-// The web view also takes a family the configuration puts before a strongly bound name in its
-// place (its "same" and "strong" aliases, as for metric-compatible fonts).
+// The web view also takes a family that the configuration replaces by another it binds as an
+// equal (a "same" or "strong" alias, as for metric-compatible fonts): any other family listed up
+// to the last strongly bound one.
 bool aliased(const std::string& family) {
     const Pattern pattern = family_pattern(family);
     if (!pattern || !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {

@@ -2,8 +2,8 @@
 
 namespace webview {
 
-// The WebView2 runtime's own font matching was not found to repeat its lookups: every family
-// counts as found, and the page keeps its lists whole.
+// The cost of missing families was measured only in the Linux web view: here every family counts
+// as found, and the page keeps its font lists whole.
 bool font_family_installed(std::string_view) {
     return true;
 }
