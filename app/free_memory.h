@@ -5,6 +5,10 @@
 
 namespace app {
 
+// Large blocks (a document's text, its HTML, its record and its parts) go back to the system as
+// soon as they are freed. Called once, first thing.
+void return_large_blocks_when_freed();
+
 void return_free_memory();
 
 }  // namespace app

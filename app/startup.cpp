@@ -12,6 +12,7 @@
 #include "app/dispatcher.h"
 #include "app/document_link.h"
 #include "app/document_prefetch.h"
+#include "app/free_memory.h"
 #include "app/handoff.h"
 #include "app/initial_document.h"
 #include "app/instance.h"
@@ -95,6 +96,7 @@ class HandoffInbox {
 }  // namespace
 
 int run_program(const std::vector<std::string>& args) {
+    return_large_blocks_when_freed();
     const ProgramOptions program = parse_program_options(args);
     switch (program.action) {
         case ProgramAction::Help:
