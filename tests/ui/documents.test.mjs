@@ -580,6 +580,9 @@ describe('hostile documents', () => {
     { name: 'prefetch and preload links', html: '<link rel="prefetch" href="http://evil.test/pre"><link rel="preload" as="image" href="http://evil.test/pl.png">' },
     { name: 'legacy background and image button', html: '<table><tr><td background="http://evil.test/td.png">c</td></tr></table><input type="image" src="http://evil.test/in.png">' },
     { name: 'svg image', html: '<svg width="10" height="10"><image href="http://evil.test/svg.png" width="10" height="10"/></svg>' },
+    // Markdown's own pictures, which the engine writes with only the attributes the quick check lets past.
+    { name: 'plain-http, scheme-relative and other-machine pictures in Markdown', html: '![p](http://evil.test/md.png) ' +
+      '![q](//evil.test/q.png) ![r](file://evil.test/share/r.png) [![s](http://evil.test/s.png)](https://example.com/)' },
     { name: 'forged held picture', html: '<img alt="f" data-remote-src="http://evil.test/forged.png" data-picture="held">' },
     { name: 'payloads far into a long document', html: 'Filler.\n\n'.repeat(2000) + `<img src="x" onerror="${attr}"><iframe srcdoc="&lt;script&gt;parent.${attr}&lt;/script&gt;"></iframe><script>${JS}</script>` },
     // Markdown's own link syntax, which the engine writes as ordinary links and images.
