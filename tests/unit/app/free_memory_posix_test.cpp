@@ -11,6 +11,13 @@
 namespace app {
 namespace {
 
+// A sanitizer brings an allocator of its own, which holds freed blocks back on purpose.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizer_allocator = true;
+#else
+constexpr bool sanitizer_allocator = false;
+#endif
+
 long resident_kib() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -33,6 +40,9 @@ void use_and_free(std::size_t bytes) {
 // The reader renders a document on one thread and frees its text, HTML and record on others,
 // after freeing larger blocks before: none of it may stay with the process.
 TEST(FreeMemory, large_blocks_freed_on_any_thread_go_back_to_the_system) {
+    if (sanitizer_allocator) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in quarantine";
+    }
     return_large_blocks_when_freed();
     use_and_free(std::size_t{14} << 20);
     const long before = resident_kib();
