@@ -141,9 +141,10 @@ function step() {
       html = html.slice(at) + HTML[taken];
       HTML[taken] = '';
     }
-    const end0 = Math.min(html.length, at + (first ? 16384 : 24576));
+    const size = first ? 16384 : 24576;
+    const end0 = Math.min(html.length, at + size);
     const last = HTML.done && end0 >= html.length;
-    if (end0 - at < (first ? 16384 : 24576) && !last) {
+    if (end0 - at < size && !last) {
       // The rest of the markup is still being read.
       setTimeout(step, 1);
       return;

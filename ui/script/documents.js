@@ -229,7 +229,7 @@ function present(requested, path, answer, options, done) {
       framePictures(fragment);
       // Tools and titles go on before the part is laid out: added to a document already laid
       // out, they made each frame lay out what they moved again.
-      frameCodeBlocks(fragment, t);
+      frameCodeBlocks(fragment);
       enhanceAlerts(fragment, t);
       const part = makePart(fragment);
       blocks += part.childElementCount;

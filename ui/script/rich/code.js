@@ -35,7 +35,7 @@ function highlightBlock(library, code) {
   code.classList.add('hljs');
 }
 
-// The interface texts of the tools put in last (t(key)).
+// The interface texts (t(key)), from the page's wiring (wireCodeCopy).
 let translate = null;
 
 function addFrame(pre) {
@@ -67,8 +67,7 @@ function fillTools(pre) {
 
 // Frames every code block under root (a part not attached yet, or a document) that has no frame,
 // with an empty tools line; diagrams' blocks are left to the diagrams.
-export function frameCodeBlocks(root, t) {
-  translate = t;
+export function frameCodeBlocks(root) {
   for (const code of root.querySelectorAll('pre > code')) {
     const pre = code.parentElement;
     if (pre.parentElement && pre.parentElement.classList.contains('code-block')) continue;
@@ -89,6 +88,7 @@ export function fillAllCodeTools(root) {
 
 // One listener for all the copy buttons under root; ctx: t(key) and copyText(text) (a promise).
 export function wireCodeCopy(root, ctx) {
+  translate = ctx.t;
   const restore = new WeakMap();
   root.addEventListener('click', (event) => {
     const button = event.target instanceof Element ? event.target.closest('button.code-copy') : null;
