@@ -131,25 +131,19 @@ function plainPart(root) {
 }
 
 // The part's nodes, safe, as a fragment whose nodes may move into the page. Each run of top-level
-// nodes that are not plain goes through the sanitizer in a body of its own, as a whole-string pass
-// would see it; the plain ones around the runs are kept as they are, in their order.
+// nodes that are not plain is sanitised in a box of its own, as a whole-string pass would see it;
+// the plain ones around the runs are kept as they are, in their order. All of a part's runs go
+// through the sanitizer in one call: each call sets up a document of its own and copies its input
+// into it, which cost more than sanitising the runs themselves. A box is a plain element the
+// sanitizer keeps as it is, and whatever it removes inside a box leaves the rest there, so each
+// box comes back in its place, holding what stays of its run.
 function safePart(part, stats) {
   const doc = part.ownerDocument;
   const out = doc.createDocumentFragment();
   const began = performance.now();
-  let sanitised = 0;
+  let runs = null;
   let run = null;
-  const flush = () => {
-    const from = performance.now();
-    documentPass = true;
-    try {
-      out.appendChild(purify.sanitize(run, PURIFY_CONFIG));
-    } finally {
-      documentPass = false;
-    }
-    run = null;
-    sanitised += performance.now() - from;
-  };
+  const places = [];
   while (part.firstChild) {
     const node = part.firstChild;
     const plain = node.nodeType === Node.TEXT_NODE ||
@@ -157,20 +151,34 @@ function safePart(part, stats) {
     // White space between two blocks that need the sanitizer stays in their run.
     const gap = node.nodeType === Node.TEXT_NODE && node.nextSibling && !node.data.trim();
     if (!plain || (run !== null && gap)) {
-      run = run || doc.createElement('body');
+      if (run === null) {
+        runs = runs || doc.createElement('body');
+        run = runs.appendChild(doc.createElement('div'));
+        places.push(out.appendChild(doc.createTextNode('')));
+      }
       run.appendChild(node);
       continue;
     }
-    if (run !== null) {
-      flush();
-    }
+    run = null;
     out.appendChild(node);
   }
-  if (run !== null) {
-    flush();
+  const checked = performance.now();
+  stats.check += checked - began;
+  if (runs !== null) {
+    documentPass = true;
+    let safe;
+    try {
+      safe = purify.sanitize(runs, PURIFY_CONFIG);
+    } finally {
+      documentPass = false;
+    }
+    const boxes = safe.children;
+    if (boxes.length !== places.length || safe.childNodes.length !== places.length) {
+      throw new Error('the sanitizer did not keep the runs apart');
+    }
+    places.forEach((place, i) => place.replaceWith(...boxes[i].childNodes));
+    stats.sanitise += performance.now() - checked;
   }
-  stats.sanitise += sanitised;
-  stats.check += performance.now() - began - sanitised;
   return out;
 }
 
