@@ -292,6 +292,23 @@ Term
       assert.equal(seen.shown, seen.written);
     }));
   }
+  // Blocks made only of what the engine writes skip the sanitizer; values it would change or drop
+  // send their block through it. Each case: the block as written, the attributes it keeps.
+  test('a block of the engine\'s own elements keeps only the values the sanitizer keeps', () => {
+    const cases = [
+      ['<p class="case" title="x</script>">t</p>', [['class', 'case']]],
+      ['<p class="case" title="x</textarea>">t</p>', [['class', 'case']]],
+      ['<p class="case" title=" padded ">t</p>', [['class', 'case'], ['title', 'padded']]],
+      ['<ol class="case" start="javascript:1"><li>t</li></ol>', [['class', 'case']]],
+    ];
+    const text = cases.map(([block]) => block).join('\n\n') + '\n';
+    return withReader({ files: { 'values.md': text } }, async (r) => {
+      await r.show('values.md');
+      const kept = await r.page.evaluate(() => [...document.getElementById('content').shadowRoot.querySelectorAll('.case')]
+        .map((e) => e.getAttributeNames().map((name) => [name, e.getAttribute(name)])));
+      assert.deepEqual(kept, cases.map(([, attributes]) => attributes));
+    });
+  });
 });
 
 describe('documents opened in quick succession', () => {

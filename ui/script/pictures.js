@@ -118,10 +118,23 @@ export function takePictureAddress(node, data) {
 // The sanitiser's afterSanitizeAttributes hook.
 export function pictureHook(node) {
   const taken = written.get(node);
-  if (!taken) {
-    return;
+  if (taken) {
+    written.delete(node);
+    rewriteAddresses(node, taken);
   }
-  written.delete(node);
+}
+
+// A picture of a block that needs no sanitizing, its address rewritten as the hooks above would.
+export function placePicture(img) {
+  const src = img.getAttribute('src');
+  if (src !== null) {
+    rewriteAddresses(img, new Map([['src', src.trim()]]));
+  }
+}
+
+// The element's address attributes, as the document wrote them (name to value), in their place
+// rewritten.
+function rewriteAddresses(node, taken) {
   const tag = node.nodeName.toUpperCase();
   const remote = remotePicturesAllowed();
   const media = tag === 'VIDEO' || tag === 'AUDIO' || tag === 'TRACK' ||

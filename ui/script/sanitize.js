@@ -8,7 +8,7 @@
 // sanitised by DOMPurify; the part's nodes are then handed on and move into the page without being
 // copied. The first part is small, so the top of a large document shows at once.
 import DOMPurify from 'dompurify';
-import { pictureHook, takePictureAddress } from './pictures.js';
+import { pictureHook, placePicture, takePictureAddress } from './pictures.js';
 
 // Keeps all the markup the engine writes (tables with aligned cells, task-list check boxes,
 // footnotes, alerts, math spans, definition lists, images, links) and drops anything that can
@@ -63,56 +63,79 @@ function textAlign(node) {
 
 // ---- the quick check: markup the sanitizer would leave exactly as it is
 
-// The elements and attributes the engine writes, pictures aside (their addresses are always
-// rewritten). A block made only of these, with values that the sanitizer keeps as they are, needs
-// no sanitizing; any other block goes through the sanitizer.
+// The elements and attributes the engine writes. A block made only of these, with values that the
+// sanitizer keeps as they are, needs no sanitizing; any other block goes through the sanitizer.
 const PLAIN_TAGS = new Set(['A', 'BLOCKQUOTE', 'BR', 'CODE', 'DD', 'DEL', 'DIV', 'DL', 'DT', 'EM',
   'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HR', 'INPUT', 'KBD', 'LI', 'OL', 'P', 'PRE', 'S', 'SPAN',
   'STRONG', 'SUB', 'SUP', 'TABLE', 'TBODY', 'TD', 'TH', 'THEAD', 'TR', 'UL']);
 const PLAIN_ATTRS = new Set(['checked', 'class', 'data-toc-id', 'disabled', 'href', 'id', 'start',
   'style', 'title', 'type']);
-// The sanitizer's own tests for addresses (after it removes white space and controls) and for
-// attribute values that could end a comment or a raw-text element when serialised.
+// A picture's address is always rewritten, by the sanitizer's hooks or, for a picture in a plain
+// block, by the same code once the block has passed; its other attributes are judged as above.
+const PICTURE_ATTRS = new Set(['align', 'alt', 'height', 'src', 'title', 'width']);
+// The sanitizer's own tests: for addresses and other values it does not take as text (after it
+// removes white space and controls), and for values that could end a comment or a raw-text
+// element when serialised. It trims every value but an id, which it keeps as written.
 // eslint-disable-next-line no-control-regex
 const URI_WHITESPACE = /[\u0000-\u0020\u00A0\u1680\u180E\u2000-\u2029\u205F\u3000]/g;
 const SAFE_URI = /^(?:(?:(?:f|ht)tps?|mailto|tel|callto|sms|cid|xmpp|matrix):|[^a-z]|[a-z+.-]+(?:[^a-z+.\-:]|$))/i;
-const XML_UNSAFE = /((--!?|])>)|<\/(style|title)/i;
+const XML_UNSAFE = /((--!?|])>)|<\/(style|script|title|xmp|textarea|noscript|iframe|noembed|noframes)/i;
 const PLAIN_STYLE = /^text-align: (left|right|center)$/;
 const HTML_NS = 'http://www.w3.org/1999/xhtml';
 
 // Attributes are read by name, never through element.attributes: the engine keeps every
 // attribute node that list hands out for as long as its element lives, about a hundred megabytes
 // on a 10 MB document.
-function plainAttribute(name, value) {
-  if (!PLAIN_ATTRS.has(name) || XML_UNSAFE.test(value)) {
+function plainAttribute(allowed, name, value) {
+  if (!allowed.has(name)) {
+    return false;
+  }
+  if (name === 'src') {
+    return true;
+  }
+  if (XML_UNSAFE.test(value) || (name !== 'id' && value.trim() !== value)) {
     return false;
   }
   switch (name) {
-    case 'href':
-      return SAFE_URI.test(value.replace(URI_WHITESPACE, ''));
     case 'style':
       return PLAIN_STYLE.test(value);
     case 'type':
       return value === 'checkbox';
-    default:
+    case 'alt':
+    case 'class':
+    case 'data-toc-id':
+    case 'id':
+    case 'title':
       return true;
+    default:
+      return value === '' || SAFE_URI.test(value.replace(URI_WHITESPACE, ''));
   }
 }
 
+// The pictures of the block being checked, whose addresses are rewritten once all of it passed.
+const pictures = [];
+
 function plainElement(element) {
-  if (element.namespaceURI !== HTML_NS || !PLAIN_TAGS.has(element.tagName) ||
-    element.hasAttribute('name')) {
+  if (element.namespaceURI !== HTML_NS || element.hasAttribute('name')) {
     return false;
   }
+  const picture = element.tagName === 'IMG';
+  if (!picture && !PLAIN_TAGS.has(element.tagName)) {
+    return false;
+  }
+  const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
   const names = element.getAttributeNames();
   for (let i = 0; i < names.length; i++) {
     const name = names[i];
     // A name listed twice, or one not in the null namespace, is an attribute the parser of a
     // plain document never writes on an HTML element: the sanitizer judges it.
     if (!element.hasAttributeNS(null, name) || names.indexOf(name) !== i ||
-      !plainAttribute(name, element.getAttributeNS(null, name))) {
+      !plainAttribute(allowed, name, element.getAttributeNS(null, name))) {
       return false;
     }
+  }
+  if (picture) {
+    pictures.push(element);
   }
   return true;
 }
@@ -146,8 +169,13 @@ function safePart(part, stats) {
   const places = [];
   while (part.firstChild) {
     const node = part.firstChild;
+    pictures.length = 0;
     const plain = node.nodeType === Node.TEXT_NODE ||
       (node.nodeType === Node.ELEMENT_NODE && plainElement(node) && plainPart(node));
+    if (plain) {
+      // Still in the inert document, where nothing loads.
+      pictures.forEach(placePicture);
+    }
     // White space between two blocks that need the sanitizer stays in their run.
     const gap = node.nodeType === Node.TEXT_NODE && node.nextSibling && !node.data.trim();
     if (!plain || (run !== null && gap)) {
