@@ -116,11 +116,21 @@ function plainAttribute(allowed, name, value) {
 const pictures = [];
 
 function plainElement(element) {
-  if (element.namespaceURI !== HTML_NS || element.hasAttribute('name')) {
+  if (element.namespaceURI !== HTML_NS) {
     return false;
   }
   const picture = element.tagName === 'IMG';
   if (!picture && !PLAIN_TAGS.has(element.tagName)) {
+    return false;
+  }
+  // Most of a document's elements have no attribute at all.
+  if (!element.hasAttributes()) {
+    if (picture) {
+      pictures.push(element);
+    }
+    return true;
+  }
+  if (element.hasAttribute('name')) {
     return false;
   }
   const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
@@ -153,22 +163,22 @@ function plainPart(root) {
   return true;
 }
 
-// The part's nodes, safe, as a fragment whose nodes may move into the page. Each run of top-level
-// nodes that are not plain is sanitised in a box of its own, as a whole-string pass would see it;
-// the plain ones around the runs are kept as they are, in their order. All of a part's runs go
+// The part (a fragment of the inert document) made safe to move into the page, in place: the plain
+// top-level nodes stay where they are, and each run of those that are not plain is sanitised in a
+// box of its own, as a whole-string pass would see it, and put back in its place. All of its runs go
 // through the sanitizer in one call: each call sets up a document of its own and copies its input
 // into it, which cost more than sanitising the runs themselves. A box is a plain element the
 // sanitizer keeps as it is, and whatever it removes inside a box leaves the rest there, so each
 // box comes back in its place, holding what stays of its run.
 function safePart(part, stats) {
   const doc = part.ownerDocument;
-  const out = doc.createDocumentFragment();
   const began = performance.now();
   let runs = null;
   let run = null;
   const places = [];
-  while (part.firstChild) {
-    const node = part.firstChild;
+  let next;
+  for (let node = part.firstChild; node; node = next) {
+    next = node.nextSibling;
     pictures.length = 0;
     const plain = node.nodeType === Node.TEXT_NODE ||
       (node.nodeType === Node.ELEMENT_NODE && plainElement(node) && plainPart(node));
@@ -177,18 +187,17 @@ function safePart(part, stats) {
       pictures.forEach(placePicture);
     }
     // White space between two blocks that need the sanitizer stays in their run.
-    const gap = node.nodeType === Node.TEXT_NODE && node.nextSibling && !node.data.trim();
+    const gap = node.nodeType === Node.TEXT_NODE && next && !node.data.trim();
     if (!plain || (run !== null && gap)) {
       if (run === null) {
         runs = runs || doc.createElement('body');
         run = runs.appendChild(doc.createElement('div'));
-        places.push(out.appendChild(doc.createTextNode('')));
+        places.push(part.insertBefore(doc.createTextNode(''), node));
       }
       run.appendChild(node);
       continue;
     }
     run = null;
-    out.appendChild(node);
   }
   const checked = performance.now();
   stats.check += checked - began;
@@ -207,7 +216,7 @@ function safePart(part, stats) {
     places.forEach((place, i) => place.replaceWith(...boxes[i].childNodes));
     stats.sanitise += performance.now() - checked;
   }
-  return out;
+  return part;
 }
 
 // ---- the stream
@@ -315,7 +324,7 @@ export function showInParts(html, sink, more = null) {
     if (!body || body.tagName !== 'BODY') {
       return null;
     }
-    const part = inert.createElement('body');
+    const part = inert.createDocumentFragment();
     if (lead && first) {
       part.append(inert.createTextNode(lead[0]));
     }
