@@ -64,11 +64,11 @@ TEST(KeepInstalledFonts, changes_only_the_interface_and_code_lists_of_the_page) 
     EXPECT_EQ(asked, (std::vector<std::string>{"Segoe UI", "Inter", "Cascadia Code", "Consolas",
                                                "JetBrains Mono"}));
     const std::string font =
-        R"(--font: "Segoe UI", "Inter", system-ui, -apple-system, sans-serif;)";
+        R"(--font: "Segoe UI", "Inter", system-ui, sans-serif;)";
     const std::string mono = R"(--mono: "Cascadia Code", Consolas, "JetBrains Mono", monospace;)";
     std::string expected = whole;
     expected.replace(expected.find(font), font.size(),
-                     "--font: system-ui, -apple-system, sans-serif;");
+                     "--font: system-ui, sans-serif;");
     expected.replace(expected.find(mono), mono.size(), "--mono: monospace;");
     EXPECT_EQ(page, expected);
 
