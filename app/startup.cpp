@@ -241,7 +241,8 @@ int run_program(const std::vector<std::string>& args) {
 
     {
         std::string page = ui::build_page(theme);
-        ui::keep_installed_fonts(page, webview::font_family_installed);
+        ui::keep_installed_fonts(page, webview::font_family_installed,
+                                 webview::font_family_for_generic);
         web_view.hold_scripts_until_page_calls();
         if (auto loaded = web_view.browser().navigate_to_string(page); !loaded) {
             return fatal("navigate_to_string failed", loaded.error());

@@ -1,5 +1,6 @@
 #include "ui/font_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -60,9 +61,18 @@ std::string_view family_name(std::string_view entry) {
     return entry;
 }
 
+// A family name that can stand between double quotes in the page's style sheet as it is.
+bool quotable(std::string_view name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f ||
+               std::string_view("\"'\\;{}<>").find(c) != std::string_view::npos;
+    });
+}
+
 }  // namespace
 
-std::string installed_families(std::string_view list, const FamilyInstalled& installed) {
+std::string installed_families(std::string_view list, const FamilyInstalled& installed,
+                               const GenericFamily& generic) {
     std::string kept;
     for (std::string_view entry : entries(list)) {
         if (entry.empty() || (!is_keyword(entry) && !installed(family_name(entry)))) {
@@ -71,12 +81,18 @@ std::string installed_families(std::string_view list, const FamilyInstalled& ins
         if (!kept.empty()) {
             kept += ", ";
         }
-        kept += entry;
+        const std::string meant = entry == "system-ui" && generic ? generic(entry) : std::string();
+        if (quotable(meant)) {
+            kept += '"' + meant + '"';
+        } else {
+            kept += entry;
+        }
     }
     return kept.empty() ? std::string(list) : kept;
 }
 
-void keep_installed_fonts(std::string& page, const FamilyInstalled& installed) {
+void keep_installed_fonts(std::string& page, const FamilyInstalled& installed,
+                          const GenericFamily& generic) {
     for (std::string_view property : {"--font:", "--mono:"}) {
         const std::size_t at = page.find(property);
         if (at == std::string::npos) {
@@ -88,7 +104,8 @@ void keep_installed_fonts(std::string& page, const FamilyInstalled& installed) {
             continue;
         }
         std::string value(1, ' ');
-        value += installed_families(std::string_view(page).substr(from, end - from), installed);
+        value +=
+            installed_families(std::string_view(page).substr(from, end - from), installed, generic);
         page.replace(from, end - from, value);
     }
 }

@@ -77,4 +77,20 @@ bool font_family_installed(std::string_view family) {
     return listed(name) || aliased(name);
 }
 
+std::string font_family_for_generic(std::string_view generic) {
+    const Pattern pattern = family_pattern(std::string(generic));
+    if (!pattern || !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
+        return {};
+    }
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* family = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
+        family == nullptr) {
+        return {};
+    }
+    return reinterpret_cast<const char*>(family);
+}
+
 }  // namespace webview
