@@ -44,6 +44,15 @@ function documentUrl(path) {
   return url;
 }
 
+// The address relative ones start from, made once for all of a document's pictures.
+let base = { path: null, href: '' };
+function documentHref(path) {
+  if (base.path !== path) base = { path, href: documentUrl(path).href };
+  return base.href;
+}
+// Where the private scheme serves files.
+let filesAt = '';
+
 // What a picture address becomes: {url} to load now, {held} to load on request, or {} for
 // nothing. Media (sound and video) never come from the web.
 export function pictureAddress(address, path, { media = false, remote = remotePicturesAllowed() } = {}) {
@@ -57,7 +66,7 @@ export function pictureAddress(address, path, { media = false, remote = remotePi
   let url;
   try {
     // "C:\pics\a.png" is a Windows path, not an address with the scheme "c".
-    url = /^[A-Za-z]:[\\/]/.test(text) ? documentUrl(text) : new URL(text, documentUrl(path));
+    url = /^[A-Za-z]:[\\/]/.test(text) ? documentUrl(text) : new URL(text, documentHref(path));
   } catch {
     return {};
   }
@@ -69,7 +78,8 @@ export function pictureAddress(address, path, { media = false, remote = remotePi
   if (url.protocol !== 'file:' || url.host !== '') {
     return {};
   }
-  return { url: new URL('/', window.location.href).href + 'file' + url.pathname };
+  filesAt = filesAt || new URL('/file', window.location.href).href;
+  return { url: filesAt + url.pathname };
 }
 
 // srcset: "address [descriptor], …", each candidate's address rewritten; a candidate that may

@@ -179,6 +179,11 @@ function safePart(part, stats) {
   let next;
   for (let node = part.firstChild; node; node = next) {
     next = node.nextSibling;
+    // The sanitizer drops every comment; one between blocks need not send a part through it.
+    if (node.nodeType === Node.COMMENT_NODE) {
+      node.remove();
+      continue;
+    }
     pictures.length = 0;
     const plain = node.nodeType === Node.TEXT_NODE ||
       (node.nodeType === Node.ELEMENT_NODE && plainElement(node) && plainPart(node));
