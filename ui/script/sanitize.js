@@ -124,24 +124,20 @@ function plainElement(element) {
     return false;
   }
   // Most of a document's elements have no attribute at all.
-  if (!element.hasAttributes()) {
-    if (picture) {
-      pictures.push(element);
-    }
-    return true;
-  }
-  if (element.hasAttribute('name')) {
-    return false;
-  }
-  const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
-  const names = element.getAttributeNames();
-  for (let i = 0; i < names.length; i++) {
-    const name = names[i];
-    // A name listed twice, or one not in the null namespace, is an attribute the parser of a
-    // plain document never writes on an HTML element: the sanitizer judges it.
-    if (!element.hasAttributeNS(null, name) || names.indexOf(name) !== i ||
-      !plainAttribute(allowed, name, element.getAttributeNS(null, name))) {
+  if (element.hasAttributes()) {
+    if (element.hasAttribute('name')) {
       return false;
+    }
+    const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
+    const names = element.getAttributeNames();
+    for (let i = 0; i < names.length; i++) {
+      const name = names[i];
+      // A name listed twice, or one not in the null namespace, is an attribute the parser of a
+      // plain document never writes on an HTML element: the sanitizer judges it.
+      if (!element.hasAttributeNS(null, name) || names.indexOf(name) !== i ||
+        !plainAttribute(allowed, name, element.getAttributeNS(null, name))) {
+        return false;
+      }
     }
   }
   if (picture) {
