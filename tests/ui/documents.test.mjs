@@ -218,7 +218,7 @@ $$
 x^2
 $$
 
-Inline $a+b$ and <kbd>Ctrl</kbd>.
+Inline $a+b$ and <kbd>Ctrl</kbd>, <!-- a comment --> <b>bold</b>.
 
 Term
 : Definition.
@@ -275,6 +275,11 @@ Term
         for (const img of [...written.content.querySelectorAll('img'), ...shown.querySelectorAll('img')]) {
           img.removeAttribute('src');
         }
+        // Comments are dropped, as the sanitizer drops them.
+        const comments = document.createNodeIterator(written.content, NodeFilter.SHOW_COMMENT);
+        const found = [];
+        for (let comment; (comment = comments.nextNode());) found.push(comment);
+        found.forEach((comment) => comment.remove());
         const box = document.createElement('div');
         box.appendChild(written.content);
         // The page shows the document in parts, each in a plain box of its own.
@@ -300,6 +305,14 @@ Term
       ['<p class="case" title="x</textarea>">t</p>', [['class', 'case']]],
       ['<p class="case" title=" padded ">t</p>', [['class', 'case'], ['title', 'padded']]],
       ['<ol class="case" start="javascript:1"><li>t</li></ol>', [['class', 'case']]],
+      ['<p class="case" align="javascript:1">t</p>', [['class', 'case']]],
+      // A name, and an id beside one, that would shadow a property of the page's document or of a form.
+      ['<p><a class="case" name="title">t</a></p>', [['class', 'case']]],
+      ['<p><a class="case" name="elements">t</a></p>', [['class', 'case']]],
+      ['<p><a class="case" id="links" name="here">t</a></p>', [['class', 'case'], ['name', 'here']]],
+      ['<p><a class="case" id=" padded " name="there">t</a></p>', [['class', 'case'], ['id', 'padded'], ['name', 'there']]],
+      ['<details class="case" open="javascript:1"><summary>s</summary>t</details>', [['class', 'case']]],
+      ['<table><tbody><tr><td class="case" width="javascript:1" valign="top">t</td></tr></tbody></table>', [['class', 'case'], ['valign', 'top']]],
     ];
     const text = cases.map(([block]) => block).join('\n\n') + '\n';
     return withReader({ files: { 'values.md': text } }, async (r) => {

@@ -65,11 +65,14 @@ function textAlign(node) {
 
 // The elements and attributes the engine writes. A block made only of these, with values that the
 // sanitizer keeps as they are, needs no sanitizing; any other block goes through the sanitizer.
-const PLAIN_TAGS = new Set(['A', 'BLOCKQUOTE', 'BR', 'CODE', 'DD', 'DEL', 'DIV', 'DL', 'DT', 'EM',
-  'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HR', 'INPUT', 'KBD', 'LI', 'OL', 'P', 'PRE', 'S', 'SPAN',
-  'STRONG', 'SUB', 'SUP', 'TABLE', 'TBODY', 'TD', 'TH', 'THEAD', 'TR', 'UL']);
-const PLAIN_ATTRS = new Set(['checked', 'class', 'data-toc-id', 'disabled', 'href', 'id', 'start',
-  'style', 'title', 'type']);
+// Beside them, the few a document's own markup uses most (centred headings and pictures, named
+// anchors, collapsed sections, bold and italic), which the sanitizer keeps as they are.
+const PLAIN_TAGS = new Set(['A', 'ABBR', 'B', 'BLOCKQUOTE', 'BR', 'CODE', 'DD', 'DEL', 'DETAILS',
+  'DIV', 'DL', 'DT', 'EM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HR', 'I', 'INPUT', 'INS', 'KBD', 'LI',
+  'MARK', 'OL', 'P', 'PRE', 'S', 'SMALL', 'SPAN', 'STRIKE', 'STRONG', 'SUB', 'SUMMARY', 'SUP', 'TABLE',
+  'TBODY', 'TD', 'TH', 'THEAD', 'TR', 'U', 'UL']);
+const PLAIN_ATTRS = new Set(['align', 'checked', 'class', 'colspan', 'data-toc-id', 'disabled', 'height',
+  'href', 'id', 'name', 'open', 'rowspan', 'start', 'style', 'title', 'type', 'valign', 'width']);
 // A picture's address is always rewritten, by the sanitizer's hooks or, for a picture in a plain
 // block, by the same code once the block has passed; its other attributes are judged as above.
 const PICTURE_ATTRS = new Set(['align', 'alt', 'height', 'src', 'title', 'width']);
@@ -83,18 +86,30 @@ const XML_UNSAFE = /((--!?|])>)|<\/(style|script|title|xmp|textarea|noscript|ifr
 const PLAIN_STYLE = /^text-align: (left|right|center)$/;
 const HTML_NS = 'http://www.w3.org/1999/xhtml';
 
+// The sanitizer's test against clobbering: a name (or an id beside one) stays only when it names
+// no property of the page's document or of a form.
+const FORM = document.createElement('form');
+function namesNothing(value) {
+  return !(value in document) && !(value in FORM);
+}
+
 // Attributes are read by name, never through element.attributes: the engine keeps every
 // attribute node that list hands out for as long as its element lives, about a hundred megabytes
 // on a 10 MB document.
-function plainAttribute(allowed, name, value) {
+// named: whether the element has a name, which makes the sanitizer judge its id as it judges the
+// name (see the hooks above).
+function plainAttribute(allowed, name, value, named) {
   if (!allowed.has(name)) {
     return false;
   }
   if (name === 'src') {
     return true;
   }
-  if (XML_UNSAFE.test(value) || (name !== 'id' && value.trim() !== value)) {
+  if (XML_UNSAFE.test(value) || ((name !== 'id' || named) && value.trim() !== value)) {
     return false;
+  }
+  if (name === 'name' || (name === 'id' && named)) {
+    return namesNothing(value);
   }
   switch (name) {
     case 'style':
@@ -112,8 +127,10 @@ function plainAttribute(allowed, name, value) {
   }
 }
 
-// The pictures of the block being checked, whose addresses are rewritten once all of it passed.
+// The pictures of the block being checked, whose addresses are rewritten once all of it passed,
+// and its comments, which go then, as the sanitizer drops every comment.
 const pictures = [];
+const comments = [];
 
 function plainElement(element) {
   if (element.namespaceURI !== HTML_NS) {
@@ -125,9 +142,7 @@ function plainElement(element) {
   }
   // Most of a document's elements have no attribute at all.
   if (element.hasAttributes()) {
-    if (element.hasAttribute('name')) {
-      return false;
-    }
+    const named = element.hasAttribute('name');
     const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
     const names = element.getAttributeNames();
     for (let i = 0; i < names.length; i++) {
@@ -135,7 +150,7 @@ function plainElement(element) {
       // A name listed twice, or one not in the null namespace, is an attribute the parser of a
       // plain document never writes on an HTML element: the sanitizer judges it.
       if (!element.hasAttributeNS(null, name) || names.indexOf(name) !== i ||
-        !plainAttribute(allowed, name, element.getAttributeNS(null, name))) {
+        !plainAttribute(allowed, name, element.getAttributeNS(null, name), named)) {
         return false;
       }
     }
@@ -146,13 +161,15 @@ function plainElement(element) {
   return true;
 }
 
-// True when every node under root (not root itself) is an element that passes or text. Text is
-// not handed out by the walk: the engine keeps a script object for each node handed out for as
-// long as the node lives, tens of megabytes for the text nodes of a 10 MB document.
+// True when every node under root (not root itself) is an element that passes, text or a comment.
+// Text is not handed out by the walk: the engine keeps a script object for each node handed out
+// for as long as the node lives, tens of megabytes for the text nodes of a 10 MB document.
 function plainPart(root) {
   const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_ALL & ~NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if (node.nodeType !== Node.ELEMENT_NODE || !plainElement(node)) {
+    if (node.nodeType === Node.COMMENT_NODE) {
+      comments.push(node);
+    } else if (node.nodeType !== Node.ELEMENT_NODE || !plainElement(node)) {
       return false;
     }
   }
@@ -181,11 +198,13 @@ function safePart(part, stats) {
       continue;
     }
     pictures.length = 0;
+    comments.length = 0;
     const plain = node.nodeType === Node.TEXT_NODE ||
       (node.nodeType === Node.ELEMENT_NODE && plainElement(node) && plainPart(node));
     if (plain) {
       // Still in the inert document, where nothing loads.
       pictures.forEach(placePicture);
+      comments.forEach((comment) => comment.remove());
     }
     // White space between two blocks that need the sanitizer stays in their run.
     const gap = node.nodeType === Node.TEXT_NODE && next && !node.data.trim();
