@@ -3,20 +3,21 @@
 import { icon } from './icons.js';
 
 const KINDS = ['note', 'tip', 'important', 'warning', 'caution'];
+// One query for every kind: each query walks the whole part.
+const QUOTES = KINDS.map((kind) => 'blockquote.markdown-alert-' + kind).join(', ');
 
 export function enhanceAlerts(root, t) {
-  for (const kind of KINDS) {
-    for (const quote of root.querySelectorAll('blockquote.markdown-alert-' + kind)) {
-      if (quote.querySelector(':scope > .markdown-alert-title')) continue;
-      const doc = quote.ownerDocument;
-      const title = doc.createElement('div');
-      title.className = 'markdown-alert-title';
-      const name = doc.createElement('span');
-      name.dataset.label = 'alert.' + kind;
-      name.textContent = t(name.dataset.label);
-      title.append(icon(doc, kind), name);
-      quote.prepend(title);
-    }
+  for (const quote of root.querySelectorAll(QUOTES)) {
+    if (quote.querySelector(':scope > .markdown-alert-title')) continue;
+    const kind = KINDS.find((name) => quote.classList.contains('markdown-alert-' + name));
+    const doc = quote.ownerDocument;
+    const title = doc.createElement('div');
+    title.className = 'markdown-alert-title';
+    const name = doc.createElement('span');
+    name.dataset.label = 'alert.' + kind;
+    name.textContent = t(name.dataset.label);
+    title.append(icon(doc, kind), name);
+    quote.prepend(title);
   }
 }
 
