@@ -191,7 +191,7 @@ describe('what the sanitizer keeps', () => {
     window.__attached = document.getElementById('content').shadowRoot.querySelector('.document').cloneNode(true);
   });`;
   // One of everything the engine writes, plus raw anchors whose ids are also document property
-  // names ("title", "links", "images").
+  // names ("title", "links", "images"), and raw markup parsed as a standards-mode page parses it.
   const ALL = `# Title
 
 Text with **bold**, *em*, ~~strike~~, \`code\`, H~2~O, x^2^, [[Wiki Link]], <https://auto.example.com>
@@ -228,6 +228,8 @@ Term
 <a id="links"></a><span id="images" class="raw">raw</span>
 
 <details><summary>More</summary>Hidden text.</details>
+
+<p class="raw">A table closes the paragraph it is written in: <table><tr><td>cell</td></tr></table></p>
 
 [^1]: Note.
 `;

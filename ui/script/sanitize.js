@@ -294,6 +294,10 @@ export function showInParts(html, sink, more = null) {
   }
   const inert = document.implementation.createHTMLDocument('');
   inert.open();
+  // In standards mode, as the page is: without a doctype the parser puts the document in quirks
+  // mode, where it builds some trees differently (a table inside a paragraph) and every element
+  // moved into the page is then made over for the other mode.
+  inert.write('<!DOCTYPE html>');
   // The parser drops the white space a document starts with; it is put back, as written.
   const lead = /^[\r\n\t ]+/.exec(html);
   let at = 0;
