@@ -142,9 +142,9 @@ function plainElement(element) {
   }
   // Most of a document's elements have no attribute at all.
   if (element.hasAttributes()) {
-    const named = element.hasAttribute('name');
     const allowed = picture ? PICTURE_ATTRS : PLAIN_ATTRS;
     const names = element.getAttributeNames();
+    const named = names.includes('name');
     for (let i = 0; i < names.length; i++) {
       const name = names[i];
       // A name listed twice, or one not in the null namespace, is an attribute the parser of a
@@ -207,8 +207,7 @@ function safePart(part, stats) {
       comments.forEach((comment) => comment.remove());
     }
     // White space between two blocks that need the sanitizer stays in their run.
-    const gap = node.nodeType === Node.TEXT_NODE && next && !node.data.trim();
-    if (!plain || (run !== null && gap)) {
+    if (!plain || (run !== null && node.nodeType === Node.TEXT_NODE && next && !node.data.trim())) {
       if (run === null) {
         runs = runs || doc.createElement('body');
         run = runs.appendChild(doc.createElement('div'));
